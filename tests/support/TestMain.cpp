@@ -1,0 +1,21 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+
+int main(int argc, char* argv[])
+{
+    // gtest_discover_tests lists the tests without the test environment, so the platform is set here.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Keeps every settings and data file of the tests away from the user's own.
+    QStandardPaths::setTestModeEnabled(true);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("WuxTests"));
+    QApplication::setOrganizationName(QStringLiteral("vantrelo"));
+    QApplication::setOrganizationDomain(QStringLiteral("vantrelo.com"));
+
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

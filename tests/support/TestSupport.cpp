@@ -1,0 +1,31 @@
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QFile>
+
+namespace wux::test {
+
+QString fixturePath(const QString& name)
+{
+    return QStringLiteral(WUX_FIXTURES_DIR "/") + name;
+}
+
+QByteArray readFixture(const QString& name)
+{
+    QFile file(fixturePath(name));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read fixture " << name.toStdString();
+        return {};
+    }
+    return file.readAll();
+}
+
+void endEventLoopTurn()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+} // namespace wux::test

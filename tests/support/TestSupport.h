@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace wux::test {
+
+// Path of a file under tests/fixtures.
+QString fixturePath(const QString& name);
+
+// Bytes of a file under tests/fixtures; fails the running test when it cannot be read.
+QByteArray readFixture(const QString& name);
+
+// Ends the current event-loop turn: runs posted events and queued calls once.
+void endEventLoopTurn();
+
+} // namespace wux::test
