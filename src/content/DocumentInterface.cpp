@@ -1,0 +1,7 @@
+#include "DocumentInterface.h"
+
+namespace wux {
+
+DocumentInterface::~DocumentInterface() = default;
+
+} // namespace wux

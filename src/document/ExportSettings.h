@@ -1,0 +1,61 @@
+#pragma once
+
+#include "platform/OrderedJson.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace wux {
+
+class JsonRecord;
+
+// How the code of a document is written to a file. Plain values: no undo, no normalisation.
+class ExportSettings : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(qint64 fileTypeTagType READ fileTypeTagType WRITE setFileTypeTagType NOTIFY fileTypeTagTypeChanged)
+    Q_PROPERTY(qint64 dpi READ dpi WRITE setDpi NOTIFY dpiChanged)
+    Q_PROPERTY(qint64 resolution READ resolution WRITE setResolution NOTIFY resolutionChanged)
+    Q_PROPERTY(bool transparentBackground READ transparentBackground WRITE setTransparentBackground NOTIFY
+                   transparentBackgroundChanged)
+
+public:
+    explicit ExportSettings(QObject* parent = nullptr);
+    ~ExportSettings() override;
+
+    qint64 fileTypeTagType() const { return m_fileTypeTagType; }
+    qint64 dpi() const { return m_dpi; }
+    qint64 resolution() const { return m_resolution; }
+    bool transparentBackground() const { return m_transparentBackground; }
+
+    void setFileTypeTagType(qint64 type);
+    void setDpi(qint64 dpi);
+    void setResolution(qint64 resolution);
+    void setTransparentBackground(bool transparent);
+
+    // A new object with the same four values, sharing nothing.
+    std::unique_ptr<ExportSettings> copy() const;
+
+    // An emptied bound field: "dpi" and "resolution" keep their values (true); any other key is
+    // refused (false) and nothing changes.
+    bool setNilValueForKey(const QString& key);
+
+    json::Object encode() const;
+    // Every key is required: nothing when one is missing, null or of the wrong type.
+    static std::unique_ptr<ExportSettings> decode(JsonRecord& record);
+
+Q_SIGNALS:
+    void fileTypeTagTypeChanged();
+    void dpiChanged();
+    void resolutionChanged();
+    void transparentBackgroundChanged();
+
+private:
+    qint64 m_fileTypeTagType = 0;
+    qint64 m_dpi = 72;
+    qint64 m_resolution = 500;
+    bool m_transparentBackground = false;
+};
+
+} // namespace wux
