@@ -148,7 +148,7 @@ bool isNumber(const QVariant& value)
 bool isIntegerType(int typeId)
 {
     return typeId == QMetaType::LongLong || typeId == QMetaType::ULongLong || typeId == QMetaType::Int
-           || typeId == QMetaType::UInt;
+        || typeId == QMetaType::UInt;
 }
 
 // Walks the object graph below one top-level key. Each object is decoded once per call and the
@@ -376,7 +376,8 @@ private:
             return fail(QStringLiteral("damaged keyed archive: %1 without %2").arg(className, QLatin1String(key)));
         std::optional<QVariant> decoded = value(item, depth + 1);
         if (decoded && decoded->typeId() != typeId)
-            return fail(QStringLiteral("damaged keyed archive: %1 with a damaged %2").arg(className, QLatin1String(key)));
+            return fail(
+                QStringLiteral("damaged keyed archive: %1 with a damaged %2").arg(className, QLatin1String(key)));
         return decoded;
     }
 

@@ -28,6 +28,9 @@ public:
     Value(double value);
     Value(const QString& value);
     Value(const char16_t* value);
+    // Would silently become a Boolean, or a long double form; use QString or fromFloat().
+    Value(const char* value) = delete;
+    Value(float value) = delete;
     Value(Object value);
     Value(Array value);
 

@@ -146,7 +146,8 @@ private:
                 count = bigEndian(m_data + at + 1, size);
                 at += 1 + size;
             }
-            const std::uint64_t room = static_cast<std::uint64_t>(m_tableAt - at) / static_cast<std::uint64_t>(m_refSize);
+            const std::uint64_t room =
+                static_cast<std::uint64_t>(m_tableAt - at) / static_cast<std::uint64_t>(m_refSize);
             const std::uint64_t perEntry = type == 0xD ? 2 : 1;
             if (count > room / perEntry) {
                 m_problem = QStringLiteral("damaged binary property list");
