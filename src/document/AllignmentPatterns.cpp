@@ -25,56 +25,41 @@ AllignmentPatterns::~AllignmentPatterns() = default;
 
 void AllignmentPatterns::setColorOverrideType(qint64 type)
 {
-    const qint64 previous = m_colorOverrideType;
-    m_colorOverrideType = type;
-    registerUndo(&AllignmentPatterns::setColorOverrideType, previous);
-    Q_EMIT colorOverrideTypeChanged();
+    store(m_colorOverrideType, type, &AllignmentPatterns::setColorOverrideType,
+          &AllignmentPatterns::colorOverrideTypeChanged);
 }
 
 void AllignmentPatterns::setFillOverrideType(qint64 type)
 {
-    const qint64 previous = m_fillOverrideType;
-    m_fillOverrideType = type;
-    registerUndo(&AllignmentPatterns::setFillOverrideType, previous);
-    Q_EMIT fillOverrideTypeChanged();
+    store(m_fillOverrideType, type, &AllignmentPatterns::setFillOverrideType,
+          &AllignmentPatterns::fillOverrideTypeChanged);
 }
 
 void AllignmentPatterns::setPrimaryEyeColor(const Color& color)
 {
     if (!color.isFinite())
         return;
-    const Color previous = m_primaryEyeColor;
-    m_primaryEyeColor = color;
-    registerUndo(&AllignmentPatterns::setPrimaryEyeColor, previous);
-    Q_EMIT primaryEyeColorChanged();
+    store(m_primaryEyeColor, color, &AllignmentPatterns::setPrimaryEyeColor,
+          &AllignmentPatterns::primaryEyeColorChanged);
 }
 
 void AllignmentPatterns::setEyeColor2(const Color& color)
 {
     if (!color.isFinite())
         return;
-    const Color previous = m_eyeColor2;
-    m_eyeColor2 = color;
-    registerUndo(&AllignmentPatterns::setEyeColor2, previous);
-    Q_EMIT eyeColor2Changed();
+    store(m_eyeColor2, color, &AllignmentPatterns::setEyeColor2, &AllignmentPatterns::eyeColor2Changed);
 }
 
 void AllignmentPatterns::setEyeColor3(const Color& color)
 {
     if (!color.isFinite())
         return;
-    const Color previous = m_eyeColor3;
-    m_eyeColor3 = color;
-    registerUndo(&AllignmentPatterns::setEyeColor3, previous);
-    Q_EMIT eyeColor3Changed();
+    store(m_eyeColor3, color, &AllignmentPatterns::setEyeColor3, &AllignmentPatterns::eyeColor3Changed);
 }
 
 void AllignmentPatterns::setStyleType(qint64 type)
 {
-    const qint64 previous = m_styleType;
-    m_styleType = type;
-    registerUndo(&AllignmentPatterns::setStyleType, previous);
-    Q_EMIT styleTypeChanged();
+    store(m_styleType, type, &AllignmentPatterns::setStyleType, &AllignmentPatterns::styleTypeChanged);
 }
 
 json::Object AllignmentPatterns::encode() const

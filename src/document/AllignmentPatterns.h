@@ -15,7 +15,8 @@ class JsonRecord;
 class AllignmentPatterns : public DesignObject
 {
     Q_OBJECT
-    Q_PROPERTY(qint64 colorOverrideType READ colorOverrideType WRITE setColorOverrideType NOTIFY colorOverrideTypeChanged)
+    Q_PROPERTY(
+        qint64 colorOverrideType READ colorOverrideType WRITE setColorOverrideType NOTIFY colorOverrideTypeChanged)
     Q_PROPERTY(qint64 fillOverrideType READ fillOverrideType WRITE setFillOverrideType NOTIFY fillOverrideTypeChanged)
     Q_PROPERTY(wux::Color primaryEyeColor READ primaryEyeColor WRITE setPrimaryEyeColor NOTIFY primaryEyeColorChanged)
     Q_PROPERTY(wux::Color eyeColor2 READ eyeColor2 WRITE setEyeColor2 NOTIFY eyeColor2Changed)

@@ -50,10 +50,8 @@ Customization::~Customization() = default;
 
 void Customization::setErrorCorrectionLevelType(qint64 level)
 {
-    const qint64 previous = m_errorCorrectionLevelType;
-    m_errorCorrectionLevelType = level;
-    registerUndo(&Customization::setErrorCorrectionLevelType, previous, tr("Change Error Correction Level"));
-    Q_EMIT errorCorrectionLevelTypeChanged();
+    store(m_errorCorrectionLevelType, level, &Customization::setErrorCorrectionLevelType,
+          &Customization::errorCorrectionLevelTypeChanged, tr("Change Error Correction Level"));
 }
 
 void Customization::setPixelStyleType(qint64 style)

@@ -4,8 +4,7 @@ namespace wux {
 
 namespace {
 
-template <typename Enum>
-std::optional<Enum> caseInRange(qint64 raw, qint64 last)
+template <typename Enum> std::optional<Enum> caseInRange(qint64 raw, qint64 last)
 {
     if (raw < 0 || raw > last)
         return std::nullopt;

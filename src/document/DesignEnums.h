@@ -35,8 +35,7 @@ std::optional<ErrorCorrectionLevel> errorCorrectionLevelFromRawValue(qint64 raw)
 std::optional<PixelStyle> pixelStyleFromRawValue(qint64 raw);
 std::optional<FileTypeTag> fileTypeTagFromRawValue(qint64 raw);
 
-template <typename Enum>
-constexpr qint64 rawValue(Enum value)
+template <typename Enum> constexpr qint64 rawValue(Enum value)
 {
     return static_cast<qint64>(value);
 }

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <utility>
+
 namespace wux {
 
 // Base of the design objects: the weak link to the document and the undo step of a setter.
@@ -36,6 +38,16 @@ protected:
         undo->registerUndo(this, [self, setter, previous] { (self->*setter)(previous); });
         if (!actionName.isEmpty())
             undo->setActionName(actionName);
+    }
+
+    // The whole setter: stores `value`, registers the step back to the previous value, announces
+    // the change.
+    template <typename Self, typename Arg, typename T>
+    void store(T& field, T value, void (Self::*setter)(Arg), void (Self::*changed)(), const QString& actionName = {})
+    {
+        T previous = std::exchange(field, std::move(value));
+        registerUndo(setter, std::move(previous), actionName);
+        Q_EMIT(static_cast<Self*>(this)->*changed)();
     }
 
     void beginUndoGroup();

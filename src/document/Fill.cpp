@@ -29,30 +29,21 @@ Fill::~Fill() = default;
 
 void Fill::setStyleType(qint64 styleType)
 {
-    const qint64 previous = m_styleType;
-    m_styleType = styleType;
-    registerUndo(&Fill::setStyleType, previous, actionName(m_names.styleType));
-    Q_EMIT styleTypeChanged();
+    store(m_styleType, styleType, &Fill::setStyleType, &Fill::styleTypeChanged, actionName(m_names.styleType));
 }
 
 void Fill::setColor1(const Color& color)
 {
     if (!color.isFinite())
         return;
-    const Color previous = m_color1;
-    m_color1 = color;
-    registerUndo(&Fill::setColor1, previous, actionName(m_names.color));
-    Q_EMIT color1Changed();
+    store(m_color1, color, &Fill::setColor1, &Fill::color1Changed, actionName(m_names.color));
 }
 
 void Fill::setColor2(const Color& color)
 {
     if (!color.isFinite())
         return;
-    const Color previous = m_color2;
-    m_color2 = color;
-    registerUndo(&Fill::setColor2, previous, actionName(m_names.color));
-    Q_EMIT color2Changed();
+    store(m_color2, color, &Fill::setColor2, &Fill::color2Changed, actionName(m_names.color));
 }
 
 void Fill::setAngle(qint64 angle)
@@ -103,7 +94,8 @@ bool Fill::decodeInto(JsonRecord& record)
 
 PixelFill::PixelFill(QObject* parent)
     : Fill(Color::fromSrgb(0, 0, 0, 1),
-           {QT_TRANSLATE_NOOP("Fill", "Change Pixel Fill"), QT_TRANSLATE_NOOP("Fill", "Change Pixel Fill Color")}, parent)
+           {QT_TRANSLATE_NOOP("Fill", "Change Pixel Fill"), QT_TRANSLATE_NOOP("Fill", "Change Pixel Fill Color")},
+           parent)
 {
 }
 

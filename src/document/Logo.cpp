@@ -40,26 +40,18 @@ Logo::~Logo() = default;
 
 void Logo::setSize(qint64 size)
 {
-    const qint64 previous = m_size;
-    m_size = size;
-    registerUndo(&Logo::setSize, previous, tr("Change Logo Size"));
-    Q_EMIT sizeChanged();
+    store(m_size, size, &Logo::setSize, &Logo::sizeChanged, tr("Change Logo Size"));
 }
 
 void Logo::setBorder(qint64 border)
 {
-    const qint64 previous = m_border;
-    m_border = border;
-    registerUndo(&Logo::setBorder, previous);
-    Q_EMIT borderChanged();
+    store(m_border, border, &Logo::setBorder, &Logo::borderChanged);
 }
 
 void Logo::setOverlayLayoutType(qint64 type)
 {
-    const qint64 previous = m_overlayLayoutType;
-    m_overlayLayoutType = type;
-    registerUndo(&Logo::setOverlayLayoutType, previous, tr("Change Logo Layout"));
-    Q_EMIT overlayLayoutTypeChanged();
+    store(m_overlayLayoutType, type, &Logo::setOverlayLayoutType, &Logo::overlayLayoutTypeChanged,
+          tr("Change Logo Layout"));
 }
 
 void Logo::setImage(const QImage& image)
@@ -129,7 +121,7 @@ QByteArray Logo::imageData() const
 
 json::Object Logo::encode() const
 {
-    json::Object object{
+    json::Object object {
         {kSize, json::Value(m_size)},
         {kOverlayLayoutType, json::Value(m_overlayLayoutType)},
         {kBorder, json::Value(m_border)},

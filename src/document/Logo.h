@@ -22,8 +22,8 @@ class Logo : public DesignObject
     Q_PROPERTY(qint64 border READ border WRITE setBorder NOTIFY borderChanged)
     Q_PROPERTY(QImage image READ image WRITE setImage NOTIFY imageChanged)
     Q_PROPERTY(wux::SvgDocument svgDocument READ svgDocument WRITE setSvgDocument NOTIFY svgDocumentChanged)
-    Q_PROPERTY(qint64 overlayLayoutType READ overlayLayoutType WRITE setOverlayLayoutType NOTIFY
-                   overlayLayoutTypeChanged)
+    Q_PROPERTY(
+        qint64 overlayLayoutType READ overlayLayoutType WRITE setOverlayLayoutType NOTIFY overlayLayoutTypeChanged)
 
 public:
     explicit Logo(QObject* parent = nullptr);

@@ -27,20 +27,14 @@ Shadow::~Shadow() = default;
 
 void Shadow::setIsUsed(bool isUsed)
 {
-    const bool previous = m_isUsed;
-    m_isUsed = isUsed;
-    registerUndo(&Shadow::setIsUsed, previous);
-    Q_EMIT isUsedChanged();
+    store(m_isUsed, isUsed, &Shadow::setIsUsed, &Shadow::isUsedChanged);
 }
 
 void Shadow::setColor(const Color& color)
 {
     if (!color.isFinite())
         return;
-    const Color previous = m_color;
-    m_color = color;
-    registerUndo(&Shadow::setColor, previous);
-    Q_EMIT colorChanged();
+    store(m_color, color, &Shadow::setColor, &Shadow::colorChanged);
 }
 
 void Shadow::setLength(float length)

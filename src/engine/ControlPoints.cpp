@@ -4,7 +4,7 @@ namespace wux {
 
 std::shared_ptr<const ControlPoints> ControlPoints::pointsWithQRPoints(const QRPoint* points, std::uint64_t count)
 {
-    return std::make_shared<const ControlPoints>(Key{}, points, count);
+    return std::make_shared<const ControlPoints>(Key {}, points, count);
 }
 
 ControlPoints::ControlPoints(Key, const QRPoint* points, std::uint64_t count)

@@ -14,7 +14,7 @@ std::unique_ptr<QRFilter> QRFilter::filterWithQRCode(const QRcode* code)
     try {
         const std::size_t count = std::size_t(code->width) * std::size_t(code->width);
         std::vector<std::uint8_t> modules(code->data, code->data + count);
-        return std::make_unique<QRFilter>(Key{}, code->width, std::move(modules));
+        return std::make_unique<QRFilter>(Key {}, code->width, std::move(modules));
     } catch (const std::bad_alloc&) {
         return nullptr;
     } catch (const std::length_error&) {

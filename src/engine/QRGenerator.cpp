@@ -72,8 +72,7 @@ void QRGenerator::generateQRCode()
     // The encoder reads a C string: a NUL would silently cut the text, so such a text has no symbol.
     // An out-of-range level is no value of the level enumeration and never reaches the encoder.
     if (!utf8.isEmpty() && !utf8.contains('\0') && isValidLevel(m_qrErrorLevel)) {
-        m_qrCode.reset(QRcode_encodeString(utf8.constData(), 0, static_cast<QRecLevel>(m_qrErrorLevel),
-                                           QR_MODE_8, 1));
+        m_qrCode.reset(QRcode_encodeString(utf8.constData(), 0, static_cast<QRecLevel>(m_qrErrorLevel), QR_MODE_8, 1));
     }
 
     if (m_qrCode) {

@@ -95,8 +95,8 @@ QColor Color::toQColor() const
 
 QString Color::hexStringWithAlpha() const
 {
-    const std::uint32_t value = (channelByte(m_red) << 24) | (channelByte(m_green) << 16) | (channelByte(m_blue) << 8)
-                                | channelByte(m_alpha);
+    const std::uint32_t value =
+        (channelByte(m_red) << 24) | (channelByte(m_green) << 16) | (channelByte(m_blue) << 8) | channelByte(m_alpha);
     return hexDigits(value, 8);
 }
 

@@ -188,7 +188,7 @@ std::optional<Color> decodeColor(const ArchivedObject& color)
 ColorUnarchiveResult result(ColorUnarchiveStatus status, const Color& color, const QByteArray& data,
                             const QString& error = {})
 {
-    return ColorUnarchiveResult{status, color.withArchivedData(data), error};
+    return ColorUnarchiveResult {status, color.withArchivedData(data), error};
 }
 
 } // namespace

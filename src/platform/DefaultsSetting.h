@@ -29,26 +29,23 @@ void modifyStoredInteger(SettingsStore& store, const QString& key, qint64 defaul
 // readers give it, when the key is missing or holds a value of another type. Readers never fail
 // and never change the stored value.
 template <typename T>
-    requires std::same_as<T, bool> || std::same_as<T, qint64> || std::same_as<T, QString>
+requires std::same_as<T, bool> || std::same_as<T, qint64> || std::same_as<T, QString>
 struct DefaultsSetting
 {
     QString key;
     T defaultValue;
 
-    bool boolValue(const SettingsStore& store = SettingsStore::standard()) const
-        requires std::same_as<T, bool>
+    bool boolValue(const SettingsStore& store = SettingsStore::standard()) const requires std::same_as<T, bool>
     {
         return storedBool(store.value(key)).value_or(defaultValue);
     }
 
-    qint64 integerValue(const SettingsStore& store = SettingsStore::standard()) const
-        requires std::same_as<T, qint64>
+    qint64 integerValue(const SettingsStore& store = SettingsStore::standard()) const requires std::same_as<T, qint64>
     {
         return storedInteger(store.value(key)).value_or(defaultValue);
     }
 
-    QString stringValue(const SettingsStore& store = SettingsStore::standard()) const
-        requires std::same_as<T, QString>
+    QString stringValue(const SettingsStore& store = SettingsStore::standard()) const requires std::same_as<T, QString>
     {
         return storedString(store.value(key)).value_or(defaultValue);
     }
@@ -59,8 +56,8 @@ struct DefaultsSetting
     }
 
     // Read-modify-write of a counter.
-    void modify(const std::function<void(qint64&)>& change, SettingsStore& store = SettingsStore::standard()) const
-        requires std::same_as<T, qint64>
+    void modify(const std::function<void(qint64&)>& change,
+                SettingsStore& store = SettingsStore::standard()) const requires std::same_as<T, qint64>
     {
         modifyStoredInteger(store, key, defaultValue, change);
     }

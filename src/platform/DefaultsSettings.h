@@ -8,28 +8,27 @@
 namespace wux::defaults {
 
 // Shows the warning row of the general preferences; written by the pane's check box.
-inline const DefaultsSetting<bool> showsAdvancedContactProperties{QStringLiteral("ShowsAdvancedContactProperties"),
-                                                                  false};
+inline const DefaultsSetting<bool> showsAdvancedContactProperties {QStringLiteral("ShowsAdvancedContactProperties"),
+                                                                   false};
 // Puts the Wi-Fi password of the encoded text in double quotes.
-inline const DefaultsSetting<bool> enclosePasswordInDoubleQuotes{QStringLiteral("EnclosePasswordInDoubleQuotes"),
-                                                                 false};
+inline const DefaultsSetting<bool> enclosePasswordInDoubleQuotes {QStringLiteral("EnclosePasswordInDoubleQuotes"),
+                                                                  false};
 // Shows the debug menu; read once at launch, set only from outside the application.
-inline const DefaultsSetting<bool> showDebugMenu{QStringLiteral("ShowDebugMenu"), false};
+inline const DefaultsSetting<bool> showDebugMenu {QStringLiteral("ShowDebugMenu"), false};
 // Rasterises SVG logos with the older renderer.
-inline const DefaultsSetting<bool> svgRenderingUseLegacy{QStringLiteral("SVGRenderingUseLegacy"), false};
+inline const DefaultsSetting<bool> svgRenderingUseLegacy {QStringLiteral("SVGRenderingUseLegacy"), false};
 // The card form of a new contact: 0 MECARD, 1 vCard.
-inline const DefaultsSetting<qint64> contactPreferredFormat{QStringLiteral("contactPreferredFormat"), 0};
+inline const DefaultsSetting<qint64> contactPreferredFormat {QStringLiteral("contactPreferredFormat"), 0};
 // Attempts of the older-history import; counted up at each start.
-inline const DefaultsSetting<qint64> numberOfWUX1MigrationAttempts{QStringLiteral("NumberOfWUX1MigrationAttempts"),
-                                                                   0};
-inline const DefaultsSetting<bool> hasShownWhatsNew110{QStringLiteral("hasShownWhatsNew110"), false};
+inline const DefaultsSetting<qint64> numberOfWUX1MigrationAttempts {QStringLiteral("NumberOfWUX1MigrationAttempts"), 0};
+inline const DefaultsSetting<bool> hasShownWhatsNew110 {QStringLiteral("hasShownWhatsNew110"), false};
 // Whether the location editor's map shows the user's location.
-inline const DefaultsSetting<bool> showsUserLocation{QStringLiteral("ShowsUserLocation"), false};
+inline const DefaultsSetting<bool> showsUserLocation {QStringLiteral("ShowsUserLocation"), false};
 // Quits counted for the review prompt.
-inline const DefaultsSetting<qint64> feedbackRequestCounter{QStringLiteral("FeedbackRequestCounter"), 0};
+inline const DefaultsSetting<qint64> feedbackRequestCounter {QStringLiteral("FeedbackRequestCounter"), 0};
 // A text holding a decimal integer.
-inline const DefaultsSetting<QString> iRateRatedVersionChecked{QStringLiteral("iRateRatedVersionChecked"),
-                                                               QStringLiteral("12")};
+inline const DefaultsSetting<QString> iRateRatedVersionChecked {QStringLiteral("iRateRatedVersionChecked"),
+                                                                QStringLiteral("12")};
 
 // Keys read directly, without a record.
 

@@ -450,8 +450,7 @@ std::optional<QVariant> storableElement(const QVariant& value)
     return JsonSettingsFormat::storable(value);
 }
 
-template <typename Map>
-std::optional<QVariant> storableMap(const Map& source)
+template <typename Map> std::optional<QVariant> storableMap(const Map& source)
 {
     QVariantMap map;
     for (auto it = source.cbegin(); it != source.cend(); ++it) {

@@ -147,8 +147,8 @@ bool isNumber(const QVariant& value)
 
 bool isIntegerType(int typeId)
 {
-    return typeId == QMetaType::LongLong || typeId == QMetaType::ULongLong || typeId == QMetaType::Int
-        || typeId == QMetaType::UInt;
+    return typeId == QMetaType::LongLong || typeId == QMetaType::ULongLong || typeId == QMetaType::Int ||
+        typeId == QMetaType::UInt;
 }
 
 // Walks the object graph below one top-level key. Each object is decoded once per call and the
@@ -347,7 +347,7 @@ private:
         if (className == u"NSDate")
             return date(entry, depth);
 
-        ArchivedObject object(className, classes.isEmpty() ? QStringList{className} : classes);
+        ArchivedObject object(className, classes.isEmpty() ? QStringList {className} : classes);
         plist_dict_iter iterator = nullptr;
         plist_dict_new_iter(entry, &iterator);
         const PlistIterator owner(iterator);
@@ -434,7 +434,7 @@ private:
 
 ArchivedObject::ArchivedObject(const QString& className, const QStringList& classes)
     : m_className(className)
-    , m_classes(classes.isEmpty() ? QStringList{className, QStringLiteral("NSObject")} : classes)
+    , m_classes(classes.isEmpty() ? QStringList {className, QStringLiteral("NSObject")} : classes)
 {
 }
 
@@ -733,7 +733,7 @@ void KeyedArchiver::place(std::uint64_t uid, plist_t body, const QString& classN
 
 std::uint64_t KeyedArchiver::classUid(const QString& className, const QStringList& classes)
 {
-    const QStringList chain = classes.isEmpty() ? QStringList{className, QStringLiteral("NSObject")} : classes;
+    const QStringList chain = classes.isEmpty() ? QStringList {className, QStringLiteral("NSObject")} : classes;
     const QString key = className + QChar(0) + chain.join(QChar(0));
     if (const auto found = m_classUids.constFind(key); found != m_classUids.cend())
         return *found;

@@ -48,7 +48,7 @@ Value::Value(Array value)
 Value Value::fromFloat(float value)
 {
     Value v;
-    v.m_value = Float{value};
+    v.m_value = Float {value};
     return v;
 }
 
@@ -101,8 +101,7 @@ private:
         m_out.append(buffer, result.ptr - buffer);
         return true;
     }
-    template <typename F>
-    bool writeFloating(F n)
+    template <typename F> bool writeFloating(F n)
     {
         if (!std::isfinite(n)) {
             error = QStringLiteral("a number is not finite");

@@ -21,7 +21,7 @@ class Value
 {
 public:
     Value() = default; // null
-    Value(std::nullptr_t) {}
+    Value(std::nullptr_t) { }
     Value(bool value);
     Value(int value);
     Value(qint64 value);

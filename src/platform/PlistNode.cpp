@@ -127,7 +127,7 @@ private:
             m_problem = QStringLiteral("property list object offset out of range");
             return false;
         }
-        Frame frame{node, 0, 0, 0, 0, 0};
+        Frame frame {node, 0, 0, 0, 0, 0};
         const uchar marker = m_data[offset];
         const int type = marker >> 4;
         if (type == 0xA || type == 0xC || type == 0xD) {

@@ -16,12 +16,12 @@ namespace wux {
 
 namespace {
 
-std::atomic<SettingsStore*> substitutedStandard{nullptr};
+std::atomic<SettingsStore*> substitutedStandard {nullptr};
 
 struct DefaultStandardStore
 {
-    SettingsStore store{QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
-                        + QStringLiteral("/settings.json")};
+    SettingsStore store {QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+                         QStringLiteral("/settings.json")};
 
     DefaultStandardStore()
     {
@@ -101,8 +101,7 @@ void SettingsStore::setValue(const QString& key, const QVariant& value)
     }
     const std::optional<QVariant> stored = JsonSettingsFormat::storable(value);
     if (!stored) {
-        qWarning("SettingsStore: a value of type %s cannot be stored under %s", value.typeName(),
-                 qUtf8Printable(key));
+        qWarning("SettingsStore: a value of type %s cannot be stored under %s", value.typeName(), qUtf8Printable(key));
         return;
     }
     m_settings->setValue(key, *stored);

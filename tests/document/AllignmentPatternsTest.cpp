@@ -76,11 +76,11 @@ TEST(AllignmentPatterns, EncodingKeepsTheKeyOrder)
     AllignmentPatterns patterns;
     const json::Object encoded = patterns.encode();
     EXPECT_EQ(test::keysOf(encoded),
-              (QStringList{QStringLiteral("colorOverrideType"), QStringLiteral("fillOverrideType"),
-                           QStringLiteral("styleType"), QStringLiteral("primaryEyeColorAsData"),
-                           QStringLiteral("eyeColor2AsData"), QStringLiteral("eyeColor3AsData"),
-                           QStringLiteral("primaryEyeColorAsHex"), QStringLiteral("eyeColor2AsHex"),
-                           QStringLiteral("eyeColor3AsHex")}));
+              (QStringList {QStringLiteral("colorOverrideType"), QStringLiteral("fillOverrideType"),
+                            QStringLiteral("styleType"), QStringLiteral("primaryEyeColorAsData"),
+                            QStringLiteral("eyeColor2AsData"), QStringLiteral("eyeColor3AsData"),
+                            QStringLiteral("primaryEyeColorAsHex"), QStringLiteral("eyeColor2AsHex"),
+                            QStringLiteral("eyeColor3AsHex")}));
     const QJsonObject json = test::toQJson(encoded);
     for (const char* key : {"primaryEyeColorAsHex", "eyeColor2AsHex", "eyeColor3AsHex"})
         EXPECT_EQ(json.value(QLatin1String(key)), QJsonValue(QStringLiteral("#000000ff"))) << key;

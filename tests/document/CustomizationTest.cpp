@@ -48,7 +48,7 @@ TEST(Customization, InitialValues)
 TEST(Customization, PixelSizeIsKeptEven)
 {
     Customization design;
-    for (const auto& [given, stored] : {std::pair<qint64, qint64>{11, 10}, {1, 0}, {-3, -2}, {12, 12}, {0, 0}}) {
+    for (const auto& [given, stored] : {std::pair<qint64, qint64> {11, 10}, {1, 0}, {-3, -2}, {12, 12}, {0, 0}}) {
         design.setPixelSize(given);
         EXPECT_EQ(design.pixelSize(), stored) << given;
     }
@@ -57,7 +57,7 @@ TEST(Customization, PixelSizeIsKeptEven)
 TEST(Customization, CornerRadiusIsRoundedToStepsOf005)
 {
     Customization design;
-    for (const auto& [given, stored] : {std::pair<float, float>{0.123f, 0.1f}, {0.125f, 0.15f}, {0.5f, 0.5f}}) {
+    for (const auto& [given, stored] : {std::pair<float, float> {0.123f, 0.1f}, {0.125f, 0.15f}, {0.5f, 0.5f}}) {
         design.setCornerRadius(given);
         EXPECT_FLOAT_EQ(design.cornerRadius(), stored) << given;
     }
@@ -224,12 +224,12 @@ TEST(Customization, ReplacingADesignObjectAnnouncesItThenDropsTheOld)
 TEST(Customization, EncodingKeepsTheKeyOrder)
 {
     Customization design;
-    EXPECT_EQ(test::keysOf(design.encode()),
-              (QStringList{QStringLiteral("errorCorrectionLevelType"), QStringLiteral("pixelStyleType"),
-                           QStringLiteral("pixelSize"), QStringLiteral("cornerRadius"), QStringLiteral("pixelFill"),
-                           QStringLiteral("backgroundFill"), QStringLiteral("innerShadow"),
-                           QStringLiteral("outerShadow"), QStringLiteral("allignmentPatterns"),
-                           QStringLiteral("logo")}));
+    EXPECT_EQ(
+        test::keysOf(design.encode()),
+        (QStringList {QStringLiteral("errorCorrectionLevelType"), QStringLiteral("pixelStyleType"),
+                      QStringLiteral("pixelSize"), QStringLiteral("cornerRadius"), QStringLiteral("pixelFill"),
+                      QStringLiteral("backgroundFill"), QStringLiteral("innerShadow"), QStringLiteral("outerShadow"),
+                      QStringLiteral("allignmentPatterns"), QStringLiteral("logo")}));
 }
 
 TEST(Customization, RoundTripThroughTheStoredForm)
@@ -261,7 +261,7 @@ TEST(Customization, DecodingIsLenientAndAppliesNothing)
     EXPECT_FLOAT_EQ(design->outerShadow()->length(), 0.0f) << "a missing outer shadow has length 0";
     EXPECT_EQ(design->logo()->size(), 60);
 
-    JsonRecord empty(QJsonObject{});
+    JsonRecord empty(QJsonObject {});
     auto initial = Customization::decode(empty);
     ASSERT_TRUE(initial);
     EXPECT_EQ(initial->pixelSize(), 10);

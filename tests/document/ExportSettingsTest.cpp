@@ -37,12 +37,13 @@ TEST(ExportSettings, NewSettingsEncodeAsPng72By500Opaque)
     EXPECT_EQ(settings.dpi(), 72);
     EXPECT_EQ(settings.resolution(), 500);
     EXPECT_FALSE(settings.transparentBackground());
-    EXPECT_EQ(test::jsonText(settings.encode()), QByteArray("{\n"
-                                                            "  \"fileTypeTagType\": 0,\n"
-                                                            "  \"dpi\": 72,\n"
-                                                            "  \"resolution\": 500,\n"
-                                                            "  \"transparentBackground\": false\n"
-                                                            "}\n"));
+    EXPECT_EQ(test::jsonText(settings.encode()),
+              QByteArray("{\n"
+                         "  \"fileTypeTagType\": 0,\n"
+                         "  \"dpi\": 72,\n"
+                         "  \"resolution\": 500,\n"
+                         "  \"transparentBackground\": false\n"
+                         "}\n"));
 }
 
 TEST(ExportSettings, ValuesAreStoredUnchangedAndSurviveARead)
@@ -54,12 +55,13 @@ TEST(ExportSettings, ValuesAreStoredUnchangedAndSurviveARead)
     settings.setTransparentBackground(true);
     EXPECT_EQ(settings.dpi(), -3) << "nothing is validated";
     EXPECT_EQ(settings.resolution(), 0);
-    EXPECT_EQ(test::jsonText(settings.encode()), QByteArray("{\n"
-                                                            "  \"fileTypeTagType\": 5,\n"
-                                                            "  \"dpi\": -3,\n"
-                                                            "  \"resolution\": 0,\n"
-                                                            "  \"transparentBackground\": true\n"
-                                                            "}\n"));
+    EXPECT_EQ(test::jsonText(settings.encode()),
+              QByteArray("{\n"
+                         "  \"fileTypeTagType\": 5,\n"
+                         "  \"dpi\": -3,\n"
+                         "  \"resolution\": 0,\n"
+                         "  \"transparentBackground\": true\n"
+                         "}\n"));
     auto back = saveAndRead(settings);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->fileTypeTagType(), 5);

@@ -41,9 +41,9 @@ TEST(Fill, InitialValues)
 
 TEST(Fill, AngleIsCutToStepsOf15AndReducedBy360)
 {
-    const std::pair<qint64, qint64> cases[] = {{270, 270}, {29, 15},   {7, 0},      {100, 90},  {359, 345}, {360, 0},
-                                               {375, 15},  {719, 345}, {-20, -15},  {-370, 0},  {14, 0},    {-345, -345},
-                                               {-359, -345}};
+    const std::pair<qint64, qint64> cases[] = {{270, 270}, {29, 15},     {7, 0},      {100, 90},  {359, 345},
+                                               {360, 0},   {375, 15},    {719, 345},  {-20, -15}, {-370, 0},
+                                               {14, 0},    {-345, -345}, {-359, -345}};
     PixelFill fill;
     for (const auto& [given, stored] : cases) {
         fill.setAngle(given);
@@ -140,7 +140,7 @@ TEST(Fill, SwapColorsIsOneNamedStepAndSetsColor2First)
 
     EXPECT_EQ(fill.color1(), kBlue);
     EXPECT_EQ(fill.color2(), kRed);
-    EXPECT_EQ(order, (QStringList{QStringLiteral("color2"), QStringLiteral("color1")}));
+    EXPECT_EQ(order, (QStringList {QStringLiteral("color2"), QStringLiteral("color1")}));
     EXPECT_EQ(doc.undo()->undoCount(), 1);
     EXPECT_EQ(doc.undo()->undoActionName(), QStringLiteral("Change Background Fill Color"));
     doc.undo()->undo();
@@ -160,8 +160,8 @@ TEST(Fill, EncodesItsSixKeysInOrder)
     PixelFill fill;
     const json::Object encoded = fill.encode();
     EXPECT_EQ(test::keysOf(encoded),
-              (QStringList{QStringLiteral("styleType"), QStringLiteral("color1AsData"), QStringLiteral("color2AsData"),
-                           QStringLiteral("color1AsHex"), QStringLiteral("color2AsHex"), QStringLiteral("angle")}));
+              (QStringList {QStringLiteral("styleType"), QStringLiteral("color1AsData"), QStringLiteral("color2AsData"),
+                            QStringLiteral("color1AsHex"), QStringLiteral("color2AsHex"), QStringLiteral("angle")}));
     const QJsonObject json = test::toQJson(encoded);
     EXPECT_EQ(json.value(QStringLiteral("styleType")), QJsonValue(0));
     EXPECT_EQ(json.value(QStringLiteral("color1AsHex")), QJsonValue(QStringLiteral("#000000ff")));
@@ -196,7 +196,7 @@ TEST(Fill, RoundTripKeepsEveryValue)
 
 TEST(Fill, DecodingAnEmptyRecordGivesTheInitialValues)
 {
-    JsonRecord pixelRecord(QJsonObject{});
+    JsonRecord pixelRecord(QJsonObject {});
     auto pixel = PixelFill::decode(pixelRecord);
     ASSERT_TRUE(pixel);
     EXPECT_EQ(test::jsonText(pixel->encode()), test::jsonText(PixelFill().encode()));

@@ -36,8 +36,14 @@ TEST(JsonRecord, IntegersAreWholeNumbersOnly)
         EXPECT_FALSE(record.failed()) << text;
     }
     const char* refused[] = {
-        R"({"n": 2.5})",  R"({"n": "2"})",  R"({"n": true})",   R"({"n": [2]})",
-        R"({"n": {}})",   R"({"n": 1e300})", R"({"n": 9223372036854775808})", R"({"n": -1e19})",
+        R"({"n": 2.5})",
+        R"({"n": "2"})",
+        R"({"n": true})",
+        R"({"n": [2]})",
+        R"({"n": {}})",
+        R"({"n": 1e300})",
+        R"({"n": 9223372036854775808})",
+        R"({"n": -1e19})",
     };
     for (const char* text : refused) {
         JsonRecord record = recordOf(text);
@@ -71,9 +77,8 @@ TEST(JsonRecord, NumbersAndFloats)
     JsonRecord big = recordOf(R"({"d": 1e300})");
     EXPECT_EQ(big.number(u"d"_s), std::optional<double>(1e300)) << "a double holds what a float cannot";
 
-    for (const double notFinite :
-         {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-        JsonRecord r(QJsonObject{{u"d"_s, QJsonValue(notFinite)}});
+    for (const double notFinite : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        JsonRecord r(QJsonObject {{u"d"_s, QJsonValue(notFinite)}});
         EXPECT_FALSE(r.number(u"d"_s));
         EXPECT_EQ(r.error(), u"d: expected a number"_s);
     }
@@ -217,8 +222,8 @@ TEST(JsonRecord, ANestedMemberThatIsNoRecordFails)
 
 TEST(JsonRecord, ReadsAfterAnErrorGiveNothing)
 {
-    JsonRecord record = recordOf(
-        R"({"bad": "x", "i": 1, "f": 0.5, "b": true, "s": "t", "d": "aGVsbG8=", "r": {"i": 1}})");
+    JsonRecord record =
+        recordOf(R"({"bad": "x", "i": 1, "f": 0.5, "b": true, "s": "t", "d": "aGVsbG8=", "r": {"i": 1}})");
     auto early = record.nested(u"r"_s);
     ASSERT_TRUE(early);
     EXPECT_FALSE(record.integer(u"bad"_s));
@@ -240,12 +245,12 @@ TEST(JsonRecord, ReadsAfterAnErrorGiveNothing)
 
 TEST(JsonRecord, FailNamesTheKeyUnderThePath)
 {
-    JsonRecord plain(QJsonObject{});
+    JsonRecord plain(QJsonObject {});
     plain.fail(u"color1AsData"_s, u"no colour archive"_s);
     EXPECT_EQ(plain.error(), u"color1AsData: no colour archive"_s);
 
-    JsonRecord withPath(QJsonObject{}, u"pixelFill"_s);
+    JsonRecord withPath(QJsonObject {}, u"pixelFill"_s);
     withPath.fail(u"angle"_s, u"bad"_s);
     EXPECT_EQ(withPath.error(), u"pixelFill.angle: bad"_s);
-    EXPECT_EQ(withPath.object(), QJsonObject{});
+    EXPECT_EQ(withPath.object(), QJsonObject {});
 }

@@ -308,12 +308,13 @@ TEST(Logo, SettersNotifyTheirProperty)
 TEST(Logo, EncodingANewLogo)
 {
     Logo logo;
-    EXPECT_EQ(test::jsonText(logo.encode()), QByteArray("{\n"
-                                                        "  \"size\": 60,\n"
-                                                        "  \"overlayLayoutType\": 0,\n"
-                                                        "  \"border\": 0,\n"
-                                                        "  \"image\": null\n"
-                                                        "}\n"));
+    EXPECT_EQ(test::jsonText(logo.encode()),
+              QByteArray("{\n"
+                         "  \"size\": 60,\n"
+                         "  \"overlayLayoutType\": 0,\n"
+                         "  \"border\": 0,\n"
+                         "  \"image\": null\n"
+                         "}\n"));
 }
 
 TEST(Logo, DecodingAnEmptyOrNullRecordGivesANewLogo)
@@ -362,7 +363,8 @@ TEST(Logo, AValueOfTheWrongTypeFailsTheRead)
     for (const auto& [text, key] : cases) {
         QString error;
         EXPECT_FALSE(decodeObject(test::parseObject(text), &error)) << text;
-        EXPECT_TRUE(error.startsWith(QString::fromLatin1(key) + QStringLiteral(": "))) << text << " " << error.toStdString();
+        EXPECT_TRUE(error.startsWith(QString::fromLatin1(key) + QStringLiteral(": ")))
+            << text << " " << error.toStdString();
     }
 }
 
@@ -480,8 +482,8 @@ TEST_F(LogoFiles, AnSvgLogoSurvivesSaveAndReadByteForByte)
 
     const json::Object encoded = logo.encode();
     EXPECT_EQ(test::keysOf(encoded),
-              (QStringList{QStringLiteral("size"), QStringLiteral("overlayLayoutType"), QStringLiteral("border"),
-                           QStringLiteral("image"), QStringLiteral("svgDocument")}));
+              (QStringList {QStringLiteral("size"), QStringLiteral("overlayLayoutType"), QStringLiteral("border"),
+                            QStringLiteral("image"), QStringLiteral("svgDocument")}));
     EXPECT_EQ(test::toQJson(encoded).value(QStringLiteral("svgDocument")).toString(), base64(kSvg));
 
     auto back = saveAndRead(logo);
@@ -500,7 +502,7 @@ TEST_F(LogoFiles, AnExternalEntityNeverBringsInTheFilesContents)
     const QUrl secretUrl = write(QStringLiteral("secret.txt"), secret);
     const QByteArray target = secretUrl.toString().toUtf8();
     const QByteArray inText = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY xxe SYSTEM \"" + target +
-                              "\">]>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><text>&xxe;</text></svg>";
+        "\">]>\n<svg xmlns=\"http://www.w3.org/2000/svg\"><text>&xxe;</text></svg>";
     const QByteArray parameter = "<!DOCTYPE svg [<!ENTITY % p SYSTEM \"" + target + "\"> %p;]><svg/>";
     const QByteArray externalDtd = "<!DOCTYPE svg SYSTEM \"" + target + "\"><svg/>";
     const QByteArray inAttribute = "<!DOCTYPE svg [<!ENTITY xxe SYSTEM \"" + target + "\">]><svg id=\"&xxe;\"/>";
@@ -562,16 +564,8 @@ TEST(SvgDocument, OnlyWellFormedXmlWithAnElementIsADocument)
         EXPECT_EQ(document->xmlData(), xml) << "kept exactly as read";
     }
     const QByteArray refused[] = {
-        "",
-        "   \n",
-        "<!-- only a comment -->",
-        "<?xml version=\"1.0\"?>",
-        "plain text",
-        "<svg>",
-        "<svg></g>",
-        "<a/><b/>",
-        "<svg>&undeclared;</svg>",
-        "<svg a=\"1\" a=\"2\"/>",
+        "",          "   \n",    "<!-- only a comment -->", "<?xml version=\"1.0\"?>", "plain text", "<svg>",
+        "<svg></g>", "<a/><b/>", "<svg>&undeclared;</svg>", "<svg a=\"1\" a=\"2\"/>",
     };
     for (const QByteArray& xml : refused)
         EXPECT_FALSE(SvgDocument::fromData(xml)) << xml.toStdString();

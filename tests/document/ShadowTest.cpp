@@ -35,7 +35,7 @@ TEST(Shadow, LengthIsRoundedToStepsOf005)
 TEST(Shadow, AngleIsNormalised)
 {
     Shadow shadow(0.0f);
-    for (const auto& [given, stored] : {std::pair<qint64, qint64>{100, 90}, {-20, -15}, {360, 0}, {375, 15}}) {
+    for (const auto& [given, stored] : {std::pair<qint64, qint64> {100, 90}, {-20, -15}, {360, 0}, {375, 15}}) {
         shadow.setAngle(given);
         EXPECT_EQ(shadow.angle(), stored) << given;
     }
@@ -77,7 +77,7 @@ TEST(Shadow, DecodingStoresValuesAsFound)
 
 TEST(Shadow, DecodingAnEmptyRecord)
 {
-    JsonRecord record(QJsonObject{});
+    JsonRecord record(QJsonObject {});
     auto shadow = Shadow::decode(record);
     ASSERT_TRUE(shadow);
     EXPECT_FALSE(shadow->isUsed());
@@ -128,9 +128,9 @@ TEST(Shadow, EncodingANewOuterShadow)
 {
     Shadow shadow(2.5f);
     const json::Object encoded = shadow.encode();
-    EXPECT_EQ(test::keysOf(encoded), (QStringList{QStringLiteral("isUsed"), QStringLiteral("colorAsHex"),
-                                                   QStringLiteral("colorAsData"), QStringLiteral("length"),
-                                                   QStringLiteral("angle")}));
+    EXPECT_EQ(test::keysOf(encoded),
+              (QStringList {QStringLiteral("isUsed"), QStringLiteral("colorAsHex"), QStringLiteral("colorAsData"),
+                            QStringLiteral("length"), QStringLiteral("angle")}));
     const QJsonObject json = test::toQJson(encoded);
     EXPECT_EQ(json.value(QStringLiteral("isUsed")), QJsonValue(false));
     EXPECT_EQ(json.value(QStringLiteral("colorAsHex")), QJsonValue(QStringLiteral("#000000ff")));

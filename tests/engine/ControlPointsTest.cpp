@@ -9,10 +9,10 @@ using namespace wux;
 
 TEST(QRPoint, Equality)
 {
-    EXPECT_EQ((QRPoint{3, -4}), (QRPoint{3, -4}));
-    EXPECT_NE((QRPoint{3, 4}), (QRPoint{4, 3}));
-    EXPECT_NE((QRPoint{0, 1}), (QRPoint{0, 2}));
-    EXPECT_EQ(QRPoint{}, (QRPoint{0, 0}));
+    EXPECT_EQ((QRPoint {3, -4}), (QRPoint {3, -4}));
+    EXPECT_NE((QRPoint {3, 4}), (QRPoint {4, 3}));
+    EXPECT_NE((QRPoint {0, 1}), (QRPoint {0, 2}));
+    EXPECT_EQ(QRPoint {}, (QRPoint {0, 0}));
 }
 
 TEST(ControlPoints, HoldsAPrivateCopyOfTheFirstPoints)
@@ -27,7 +27,7 @@ TEST(ControlPoints, HoldsAPrivateCopyOfTheFirstPoints)
     source[0] = {99, 99};
     source[2] = {-1, -1};
     const std::vector<QRPoint> held(list->points(), list->points() + list->pointCount());
-    EXPECT_EQ(held, (std::vector<QRPoint>{{1, 2}, {3, 4}, {5, 6}}));
+    EXPECT_EQ(held, (std::vector<QRPoint> {{1, 2}, {3, 4}, {5, 6}}));
 }
 
 TEST(ControlPoints, NullSourceIsNotReadAndKeepsTheCount)

@@ -57,7 +57,7 @@ public:
 
 private:
     std::vector<unsigned char> m_data;
-    QRcode m_code{};
+    QRcode m_code {};
 };
 
 // Sets the generator's text to the shortest run of 'a' that needs the given version at the current
@@ -94,8 +94,8 @@ inline std::vector<std::uint8_t> neighbourMaskOf(const std::uint8_t* modules, in
         for (int c = 0; c < width; ++c) {
             if (!dark(r, c))
                 continue;
-            mask[std::size_t(r * width + c)] = std::uint8_t(16 + (dark(r, c - 1) ? 1 : 0) + (dark(r, c + 1) ? 2 : 0)
-                                                            + (dark(r + 1, c) ? 4 : 0) + (dark(r - 1, c) ? 8 : 0));
+            mask[std::size_t(r * width + c)] = std::uint8_t(16 + (dark(r, c - 1) ? 1 : 0) + (dark(r, c + 1) ? 2 : 0) +
+                                                            (dark(r + 1, c) ? 4 : 0) + (dark(r - 1, c) ? 8 : 0));
         }
     }
     return mask;

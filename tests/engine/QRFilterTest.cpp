@@ -45,10 +45,10 @@ TEST(QRFilter, NoFilterWithoutModules)
 
     unsigned char byte = 1;
     for (const int width : {0, -1, -21}) {
-        QRcode code{1, width, &byte};
+        QRcode code {1, width, &byte};
         EXPECT_EQ(QRFilter::filterWithQRCode(&code), nullptr) << width;
     }
-    QRcode noData{1, 21, nullptr};
+    QRcode noData {1, 21, nullptr};
     EXPECT_EQ(QRFilter::filterWithQRCode(&noData), nullptr);
 }
 
@@ -103,11 +103,11 @@ TEST(QRFilter, TinyMatrices)
     // The fixed corner bytes fall on one another in a 1 x 1 matrix; the last one written stays.
     const auto one = QRFilter::filterWithQRCode(MatrixSymbol({"#"}).code());
     ASSERT_NE(one, nullptr);
-    EXPECT_EQ(maskOf(*one), (std::vector<std::uint8_t>{26}));
+    EXPECT_EQ(maskOf(*one), (std::vector<std::uint8_t> {26}));
 
     const auto two = QRFilter::filterWithQRCode(MatrixSymbol({"##", "##"}).code());
     ASSERT_NE(two, nullptr);
-    EXPECT_EQ(maskOf(*two), (std::vector<std::uint8_t>{22, 21, 26, 25}));
+    EXPECT_EQ(maskOf(*two), (std::vector<std::uint8_t> {22, 21, 26, 25}));
 }
 
 TEST(QRFilter, RegenerateUndoesEdits)

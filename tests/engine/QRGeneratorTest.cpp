@@ -36,47 +36,47 @@ bool isDark(const QRcode* code, int x, int y)
 const std::vector<int>& annexECoordinates(int version)
 {
     static const std::vector<std::vector<int>> table = {
-        {},                                   // 0
-        {},                                   // 1
-        {6, 18},                              // 2
-        {6, 22},                              // 3
-        {6, 26},                              // 4
-        {6, 30},                              // 5
-        {6, 34},                              // 6
-        {6, 22, 38},                          // 7
-        {6, 24, 42},                          // 8
-        {6, 26, 46},                          // 9
-        {6, 28, 50},                          // 10
-        {6, 30, 54},                          // 11
-        {6, 32, 58},                          // 12
-        {6, 34, 62},                          // 13
-        {6, 26, 46, 66},                      // 14
-        {6, 26, 48, 70},                      // 15
-        {6, 26, 50, 74},                      // 16
-        {6, 30, 54, 78},                      // 17
-        {6, 30, 56, 82},                      // 18
-        {6, 30, 58, 86},                      // 19
-        {6, 34, 62, 90},                      // 20
-        {6, 28, 50, 72, 94},                  // 21
-        {6, 26, 50, 74, 98},                  // 22
-        {6, 30, 54, 78, 102},                 // 23
-        {6, 28, 54, 80, 106},                 // 24
-        {6, 32, 58, 84, 110},                 // 25
-        {6, 30, 58, 86, 114},                 // 26
-        {6, 34, 62, 90, 118},                 // 27
-        {6, 26, 50, 74, 98, 122},             // 28
-        {6, 30, 54, 78, 102, 126},            // 29
-        {6, 26, 52, 78, 104, 130},            // 30
-        {6, 30, 56, 82, 108, 134},            // 31
-        {6, 34, 60, 86, 112, 138},            // 32
-        {6, 30, 58, 86, 114, 142},            // 33
-        {6, 34, 62, 90, 118, 146},            // 34
-        {6, 30, 54, 78, 102, 126, 150},       // 35
-        {6, 24, 50, 76, 102, 128, 154},       // 36
-        {6, 28, 54, 80, 106, 132, 158},       // 37
-        {6, 32, 58, 84, 110, 136, 162},       // 38
-        {6, 26, 54, 82, 110, 138, 166},       // 39
-        {6, 30, 58, 86, 114, 142, 170},       // 40
+        {},                             // 0
+        {},                             // 1
+        {6, 18},                        // 2
+        {6, 22},                        // 3
+        {6, 26},                        // 4
+        {6, 30},                        // 5
+        {6, 34},                        // 6
+        {6, 22, 38},                    // 7
+        {6, 24, 42},                    // 8
+        {6, 26, 46},                    // 9
+        {6, 28, 50},                    // 10
+        {6, 30, 54},                    // 11
+        {6, 32, 58},                    // 12
+        {6, 34, 62},                    // 13
+        {6, 26, 46, 66},                // 14
+        {6, 26, 48, 70},                // 15
+        {6, 26, 50, 74},                // 16
+        {6, 30, 54, 78},                // 17
+        {6, 30, 56, 82},                // 18
+        {6, 30, 58, 86},                // 19
+        {6, 34, 62, 90},                // 20
+        {6, 28, 50, 72, 94},            // 21
+        {6, 26, 50, 74, 98},            // 22
+        {6, 30, 54, 78, 102},           // 23
+        {6, 28, 54, 80, 106},           // 24
+        {6, 32, 58, 84, 110},           // 25
+        {6, 30, 58, 86, 114},           // 26
+        {6, 34, 62, 90, 118},           // 27
+        {6, 26, 50, 74, 98, 122},       // 28
+        {6, 30, 54, 78, 102, 126},      // 29
+        {6, 26, 52, 78, 104, 130},      // 30
+        {6, 30, 56, 82, 108, 134},      // 31
+        {6, 34, 60, 86, 112, 138},      // 32
+        {6, 30, 58, 86, 114, 142},      // 33
+        {6, 34, 62, 90, 118, 146},      // 34
+        {6, 30, 54, 78, 102, 126, 150}, // 35
+        {6, 24, 50, 76, 102, 128, 154}, // 36
+        {6, 28, 54, 80, 106, 132, 158}, // 37
+        {6, 32, 58, 84, 110, 136, 162}, // 38
+        {6, 26, 54, 82, 110, 138, 166}, // 39
+        {6, 30, 58, 86, 114, 142, 170}, // 40
     };
     return table.at(std::size_t(version));
 }
@@ -120,7 +120,7 @@ TEST(QRGenerator, NewGeneratorHoldsTheInitialText)
     EXPECT_EQ(generator.qrCode()->width, 21);
     EXPECT_EQ(generator.numberOfModules(), 21);
 
-    EXPECT_EQ(pointsOf(generator.mainControlPoints()), (std::vector<QRPoint>{{2, 4}, {2, 18}, {16, 4}}));
+    EXPECT_EQ(pointsOf(generator.mainControlPoints()), (std::vector<QRPoint> {{2, 4}, {2, 18}, {16, 4}}));
     ASSERT_NE(generator.controlPoints(), nullptr) << "a version 1 symbol has an empty list, not an absent one";
     EXPECT_EQ(generator.controlPoints()->pointCount(), 0u);
     EXPECT_EQ(generator.controlPoints()->points(), nullptr);
@@ -186,8 +186,10 @@ TEST(QRGenerator, EncodesTheLevelAndTheUtf8Bytes)
 TEST(QRGenerator, EveryModuleByteIsZeroOrOne)
 {
     QRGenerator generator;
-    for (const auto& [text, level] : {std::pair{QStringLiteral("Hello"), 0}, {QString(300, u'x'), 1},
-                                      {QStringLiteral("https://example.com/ABC?1=2"), 2}, {QString(1000, u'7'), 3}}) {
+    for (const auto& [text, level] : {std::pair {QStringLiteral("Hello"), 0},
+                                      {QString(300, u'x'), 1},
+                                      {QStringLiteral("https://example.com/ABC?1=2"), 2},
+                                      {QString(1000, u'7'), 3}}) {
         generator.setQrErrorLevel(level);
         generator.setStringToEncode(text);
         ASSERT_NE(generator.qrCode(), nullptr) << text.size();
@@ -323,7 +325,7 @@ TEST(QRGenerator, FinderAndAlignmentPointsForEveryVersion)
 
         // Finder points: the lowest row and leftmost column of each dark 3 x 3 centre.
         const std::vector<QRPoint> finders = pointsOf(generator.mainControlPoints());
-        ASSERT_EQ(finders, (std::vector<QRPoint>{{2, 4}, {2, w - 3}, {w - 5, 4}}));
+        ASSERT_EQ(finders, (std::vector<QRPoint> {{2, 4}, {2, w - 3}, {w - 5, 4}}));
         for (const QRPoint& p : finders) {
             for (int dx = 0; dx < 3; ++dx) {
                 for (int dy = 0; dy < 3; ++dy)
@@ -366,8 +368,19 @@ TEST(QRGenerator, AlignmentCentresComeInOrder)
         {6, {{34, 34}}},
         {7, {{6, 22}, {22, 6}, {22, 22}, {38, 22}, {22, 38}, {38, 38}}},
         {14,
-         {{6, 26}, {26, 6}, {6, 46}, {46, 6}, {26, 26}, {46, 26}, {66, 26}, {26, 46}, {46, 46}, {66, 46}, {26, 66},
-          {46, 66}, {66, 66}}},
+         {{6, 26},
+          {26, 6},
+          {6, 46},
+          {46, 6},
+          {26, 26},
+          {46, 26},
+          {66, 26},
+          {26, 46},
+          {46, 46},
+          {66, 46},
+          {26, 66},
+          {46, 66},
+          {66, 66}}},
     };
     for (const auto& [version, expected] : cases) {
         ASSERT_TRUE(test::encodeTextOfVersion(generator, version)) << version;
@@ -378,11 +391,22 @@ TEST(QRGenerator, AlignmentCentresComeInOrder)
     const std::vector<QRPoint> v40 = pointsOf(generator.controlPoints());
     ASSERT_EQ(v40.size(), 46u);
     const std::vector<QRPoint> head(v40.begin(), v40.begin() + 12);
-    EXPECT_EQ(head, (std::vector<QRPoint>{{6, 30}, {30, 6}, {6, 58}, {58, 6}, {6, 86}, {86, 6}, {6, 114}, {114, 6},
-                                          {6, 142}, {142, 6}, {30, 30}, {58, 30}}));
-    EXPECT_EQ(v40[15], (QRPoint{170, 30})) << "each row of centres runs to the last column";
-    EXPECT_EQ(v40[16], (QRPoint{30, 58}));
-    EXPECT_EQ(v40.back(), (QRPoint{170, 170}));
+    EXPECT_EQ(head,
+              (std::vector<QRPoint> {{6, 30},
+                                     {30, 6},
+                                     {6, 58},
+                                     {58, 6},
+                                     {6, 86},
+                                     {86, 6},
+                                     {6, 114},
+                                     {114, 6},
+                                     {6, 142},
+                                     {142, 6},
+                                     {30, 30},
+                                     {58, 30}}));
+    EXPECT_EQ(v40[15], (QRPoint {170, 30})) << "each row of centres runs to the last column";
+    EXPECT_EQ(v40[16], (QRPoint {30, 58}));
+    EXPECT_EQ(v40.back(), (QRPoint {170, 170}));
 }
 
 TEST(QRGenerator, ConnectionEndsWithTheReceiver)

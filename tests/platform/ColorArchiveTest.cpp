@@ -131,7 +131,7 @@ struct WrittenArchive
     QStringList classOf(plist_t body) const
     {
         plist_t description = object(uid(plist_dict_get_item(body, "$class")));
-        QStringList names{string(plist_dict_get_item(description, "$classname"))};
+        QStringList names {string(plist_dict_get_item(description, "$classname"))};
         plist_t chain = plist_dict_get_item(description, "$classes");
         for (std::uint32_t i = 0; i < plist_array_get_size(chain); ++i)
             names.append(string(plist_array_get_item(chain, i)));
@@ -399,14 +399,14 @@ TEST(ColorArchive, WritesTheSrgbForm)
         EXPECT_EQ(WrittenArchive::data(plist_dict_get_item(color, "NSRGB")), c.rgb);
         EXPECT_EQ(WrittenArchive::data(plist_dict_get_item(color, "NSComponents")), c.components);
         EXPECT_EQ(written.classOf(color),
-                  (QStringList{QStringLiteral("NSColor"), QStringLiteral("NSColor"), QStringLiteral("NSObject")}));
+                  (QStringList {QStringLiteral("NSColor"), QStringLiteral("NSColor"), QStringLiteral("NSObject")}));
 
         plist_t space = written.object(WrittenArchive::uid(plist_dict_get_item(color, "NSCustomColorSpace")));
         EXPECT_EQ(WrittenArchive::size(space), 2);
         EXPECT_EQ(WrittenArchive::integer(plist_dict_get_item(space, "NSID")), 7u);
         EXPECT_EQ(
             written.classOf(space),
-            (QStringList{QStringLiteral("NSColorSpace"), QStringLiteral("NSColorSpace"), QStringLiteral("NSObject")}));
+            (QStringList {QStringLiteral("NSColorSpace"), QStringLiteral("NSColorSpace"), QStringLiteral("NSObject")}));
     }
 }
 
@@ -430,7 +430,7 @@ TEST(ColorArchive, WritesTheWhiteForm)
         EXPECT_EQ(WrittenArchive::integer(plist_dict_get_item(written.color, "NSColorSpace")), 3u);
         EXPECT_EQ(WrittenArchive::data(plist_dict_get_item(written.color, "NSWhite")), c.white);
         EXPECT_EQ(written.classOf(written.color),
-                  (QStringList{QStringLiteral("NSColor"), QStringLiteral("NSColor"), QStringLiteral("NSObject")}));
+                  (QStringList {QStringLiteral("NSColor"), QStringLiteral("NSColor"), QStringLiteral("NSObject")}));
     }
 }
 

@@ -19,9 +19,9 @@ TEST(ColorText, HexTexts)
         {Color::fromSrgb(1, 0, 0, 1), "#ff0000ff", "#ff0000"},
         {Color::white(), "#ffffffff", "#ffffff"},
         {Color::fromWhite(0, 0), "#00000000", "#000000"},
-        {Color::fromSrgb(0.5, 0.5, 0.5, 0.5), "#80808080", "#808080"},          // 127.5 rounds away from zero
+        {Color::fromSrgb(0.5, 0.5, 0.5, 0.5), "#80808080", "#808080"}, // 127.5 rounds away from zero
         {Color::fromSrgb(0x12 / 255.0, 0xab / 255.0, 0x0c / 255.0), "#12ab0cff", "#12ab0c"},
-        {Color::fromSrgb(1.2, -0.3, 2.0, 1.5), "#ff00ffff", "#ff00ff"},        // out of range clamps
+        {Color::fromSrgb(1.2, -0.3, 2.0, 1.5), "#ff00ffff", "#ff00ff"}, // out of range clamps
         {Color::fromSrgb(std::numeric_limits<double>::quiet_NaN(), 0, 0, 1), "#000000ff", "#000000"},
     };
     for (const Case& c : cases) {

@@ -23,7 +23,7 @@ protected:
     QString filePath() const { return m_dir.filePath(QStringLiteral("settings.json")); }
 
     QTemporaryDir m_dir;
-    SettingsStore m_store{m_dir.filePath(QStringLiteral("settings.json"))};
+    SettingsStore m_store {m_dir.filePath(QStringLiteral("settings.json"))};
 };
 
 constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -53,7 +53,7 @@ TEST(DefaultsSettingReading, BoolOnlyFromBoolsAndExactZeroOrOne)
         {QVariant(QStringLiteral("YES")), std::nullopt},
         {QVariant(QStringLiteral("true")), std::nullopt},
         {QVariant(QStringLiteral("1")), std::nullopt},
-        {QVariant(QVariantList{true}), std::nullopt},
+        {QVariant(QVariantList {true}), std::nullopt},
         {QVariant::fromValue(nullptr), std::nullopt},
         {QVariant(), std::nullopt},
     };
@@ -153,8 +153,8 @@ TEST_F(DefaultsSettingTest, EmptyDomainGivesEveryDefault)
         EXPECT_EQ(record->integerValue(m_store), 0) << record->key.toStdString();
     EXPECT_EQ(defaults::iRateRatedVersionChecked.stringValue(m_store), QStringLiteral("12"));
 
-    const DefaultsSetting<bool> on{QStringLiteral("on"), true};
-    const DefaultsSetting<qint64> nine{QStringLiteral("nine"), 9};
+    const DefaultsSetting<bool> on {QStringLiteral("on"), true};
+    const DefaultsSetting<qint64> nine {QStringLiteral("nine"), 9};
     EXPECT_TRUE(on.boolValue(m_store));
     EXPECT_EQ(nine.integerValue(m_store), 9);
     EXPECT_FALSE(m_store.contains(QStringLiteral("on"))) << "a default is never stored";
@@ -230,9 +230,9 @@ TEST_F(DefaultsSettingTest, ModifyStoresBackWhenTheChangeThrows)
 
     // Even an untouched value is stored back, in the record's type.
     m_store.setValue(defaults::feedbackRequestCounter.key, QStringLiteral("7"));
-    EXPECT_THROW(defaults::feedbackRequestCounter.modify([](qint64&) { throw std::runtime_error("abandoned"); },
-                                                         m_store),
-                 std::runtime_error);
+    EXPECT_THROW(
+        defaults::feedbackRequestCounter.modify([](qint64&) { throw std::runtime_error("abandoned"); }, m_store),
+        std::runtime_error);
     EXPECT_EQ(m_store.value(defaults::feedbackRequestCounter.key), QVariant(qint64(0)));
 }
 

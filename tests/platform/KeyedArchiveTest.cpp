@@ -63,8 +63,8 @@ QByteArray nestedArrays(int levels, bool cycle = false)
 
 QByteArray xmlPlist(const char* body)
 {
-    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">") + body
-        + QByteArray("</plist>");
+    return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">") + body +
+        QByteArray("</plist>");
 }
 
 std::uint64_t uidValue(plist_t node)
@@ -246,11 +246,11 @@ TEST(KeyedArchive, ObjectsOfTopLevelKeys)
         {"dictionary",
          {QStringLiteral("NSDictionary")},
          Status::Value,
-         QVariantMap{{QStringLiteral("a"), qint64(1)}, {QStringLiteral("b"), QStringLiteral("two")}}},
+         QVariantMap {{QStringLiteral("a"), qint64(1)}, {QStringLiteral("b"), QStringLiteral("two")}}},
         {"array",
          {QStringLiteral("NSArray"), QStringLiteral("NSDate")},
          Status::Value,
-         QVariantList{QStringLiteral("x"), QVariant(), date}},
+         QVariantList {QStringLiteral("x"), QVariant(), date}},
         {"array", {QStringLiteral("NSArray")}, Status::Refused, {}}, // the date inside is not allowed
         {"nil", text, Status::Nil, {}},
         {"missing", text, Status::Nil, {}},
@@ -272,7 +272,7 @@ TEST(KeyedArchive, ReadsXmlArchives)
     ASSERT_EQ(root.status, Status::Value) << root.error.toStdString();
     const ArchivedObject color = root.value.value<ArchivedObject>();
     EXPECT_EQ(color.className(), QStringLiteral("NSColor"));
-    EXPECT_EQ(color.classes(), (QStringList{QStringLiteral("NSColor"), QStringLiteral("NSObject")}));
+    EXPECT_EQ(color.classes(), (QStringList {QStringLiteral("NSColor"), QStringLiteral("NSObject")}));
     EXPECT_EQ(color.integer(QStringLiteral("NSColorSpace")), 1);
     EXPECT_EQ(color.data(QStringLiteral("NSRGB")), QByteArray("0.25 0.5 0.75 0.5\0", 18));
     EXPECT_EQ(color.members().size(), 2); // "$class" is no member
@@ -384,8 +384,8 @@ TEST(KeyedArchivePlist, GuardsTheParserAgainstHostileStructure)
         QByteArray data;
         const char* error;
     };
-    const QByteArray deepXml = QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">")
-        + QByteArray("<array>").repeated(200000) + QByteArray("</array>").repeated(200000) + QByteArray("</plist>");
+    const QByteArray deepXml = QByteArray("<?xml version=\"1.0\"?><plist version=\"1.0\">") +
+        QByteArray("<array>").repeated(200000) + QByteArray("</array>").repeated(200000) + QByteArray("</plist>");
     const Case cases[] = {
         {"deep binary", nestedArrays(200000), "property list nested too deeply"},
         {"binary cycle", nestedArrays(5, true), "property list reference cycle"},
@@ -407,8 +407,8 @@ TEST(KeyedArchivePlist, NestingBoundary)
     EXPECT_FALSE(wux::readPropertyList(nestedArrays(wux::kMaxPlistNesting + 1), &error));
 
     const auto xml = [](int levels) {
-        return QByteArray("<plist version=\"1.0\">") + QByteArray("<array>").repeated(levels) + QByteArray("<true/>")
-            + QByteArray("</array>").repeated(levels) + QByteArray("</plist>");
+        return QByteArray("<plist version=\"1.0\">") + QByteArray("<array>").repeated(levels) + QByteArray("<true/>") +
+            QByteArray("</array>").repeated(levels) + QByteArray("</plist>");
     };
     // The innermost value counts as a level of its own, as in the binary form.
     EXPECT_TRUE(wux::readPropertyList(xml(wux::kMaxPlistNesting - 1), &error)) << error.toStdString();
@@ -424,7 +424,7 @@ TEST(KeyedArchiveWriter, LaysOutTheObjectGraph)
     token.insert(QStringLiteral("name"), QStringLiteral("abc"));
     token.insert(QStringLiteral("bytes"), QByteArray("\x01\x02"));
     token.insert(QStringLiteral("child"), QVariant::fromValue(child));
-    token.insert(QStringLiteral("list"), QVariantList{7, QStringLiteral("x")});
+    token.insert(QStringLiteral("list"), QVariantList {7, QStringLiteral("x")});
     token.insert(QStringLiteral("none"), QVariant());
 
     KeyedArchiver archiver;
@@ -441,8 +441,8 @@ TEST(KeyedArchiveWriter, LaysOutTheObjectGraph)
     const wux::PlistNode root = wux::readPropertyList(bytes, &error);
     ASSERT_TRUE(root) << error.toStdString();
     EXPECT_EQ(dictKeys(root.get()),
-              (QStringList{QStringLiteral("$version"), QStringLiteral("$archiver"), QStringLiteral("$top"),
-                           QStringLiteral("$objects")}));
+              (QStringList {QStringLiteral("$version"), QStringLiteral("$archiver"), QStringLiteral("$top"),
+                            QStringLiteral("$objects")}));
     EXPECT_EQ(uintValue(plist_dict_get_item(root.get(), "$version")), 100000u);
     EXPECT_EQ(stringValue(plist_dict_get_item(root.get(), "$archiver")), QStringLiteral("NSKeyedArchiver"));
 
@@ -460,8 +460,8 @@ TEST(KeyedArchiveWriter, LaysOutTheObjectGraph)
     plist_t body = object(1);
     EXPECT_EQ(
         dictKeys(body),
-        (QStringList{QStringLiteral("count"), QStringLiteral("name"), QStringLiteral("bytes"), QStringLiteral("child"),
-                     QStringLiteral("list"), QStringLiteral("none"), QStringLiteral("$class")}));
+        (QStringList {QStringLiteral("count"), QStringLiteral("name"), QStringLiteral("bytes"), QStringLiteral("child"),
+                      QStringLiteral("list"), QStringLiteral("none"), QStringLiteral("$class")}));
     EXPECT_EQ(uintValue(plist_dict_get_item(body, "count")), 5u); // inline
     EXPECT_EQ(plist_get_node_type(plist_dict_get_item(body, "bytes")), PLIST_DATA);
     EXPECT_EQ(stringValue(object(static_cast<std::uint32_t>(uidValue(plist_dict_get_item(body, "name"))))),
@@ -498,8 +498,8 @@ TEST(KeyedArchiveWriter, RoundTripsThroughTheReader)
     token.insert(QStringLiteral("flag"), false);
     token.insert(QStringLiteral("name"), QString::fromUtf8("naïve ✓"));
     token.insert(QStringLiteral("when"), when);
-    token.insert(QStringLiteral("map"), QVariantMap{{QStringLiteral("k"), QStringLiteral("v")}});
-    token.insert(QStringLiteral("list"), QVariantList{qint64(1), QVariant(), QVariant::fromValue(inner)});
+    token.insert(QStringLiteral("map"), QVariantMap {{QStringLiteral("k"), QStringLiteral("v")}});
+    token.insert(QStringLiteral("list"), QVariantList {qint64(1), QVariant(), QVariant::fromValue(inner)});
     token.insert(QStringLiteral("nothing"), QVariant());
 
     KeyedArchiver archiver;

@@ -32,53 +32,55 @@ QByteArray scalar(const json::Value& value)
 
 TEST(OrderedJson, NestedValuesKeepTheirOrderAndIndent)
 {
-    const json::Object inner{{u"z"_s, json::Value(1)}, {u"a"_s, json::Value(2)}};
-    const json::Object root{
+    const json::Object inner {{u"z"_s, json::Value(1)}, {u"a"_s, json::Value(2)}};
+    const json::Object root {
         {u"zeta"_s, json::Value(true)},
         {u"alpha"_s, json::Value(inner)},
-        {u"list"_s, json::Value(json::Array{json::Value(1), json::Value(json::Array{json::Value(u"x")}),
-                                             json::Value(json::Object{{u"k"_s, json::Value()}}),
-                                             json::Value(json::Array{}), json::Value(json::Object{})})},
-        {u"empty"_s, json::Value(json::Object{})},
-        {u"none"_s, json::Value(json::Array{})},
+        {u"list"_s,
+         json::Value(json::Array {json::Value(1), json::Value(json::Array {json::Value(u"x")}),
+                                  json::Value(json::Object {{u"k"_s, json::Value()}}), json::Value(json::Array {}),
+                                  json::Value(json::Object {})})},
+        {u"empty"_s, json::Value(json::Object {})},
+        {u"none"_s, json::Value(json::Array {})},
         {u"off"_s, json::Value(false)},
         {u"nothing"_s, json::Value(nullptr)},
     };
-    EXPECT_EQ(written(json::Value(root)), QByteArray("{\n"
-                                                     "  \"zeta\": true,\n"
-                                                     "  \"alpha\": {\n"
-                                                     "    \"z\": 1,\n"
-                                                     "    \"a\": 2\n"
-                                                     "  },\n"
-                                                     "  \"list\": [\n"
-                                                     "    1,\n"
-                                                     "    [\n"
-                                                     "      \"x\"\n"
-                                                     "    ],\n"
-                                                     "    {\n"
-                                                     "      \"k\": null\n"
-                                                     "    },\n"
-                                                     "    [],\n"
-                                                     "    {}\n"
-                                                     "  ],\n"
-                                                     "  \"empty\": {},\n"
-                                                     "  \"none\": [],\n"
-                                                     "  \"off\": false,\n"
-                                                     "  \"nothing\": null\n"
-                                                     "}\n"));
+    EXPECT_EQ(written(json::Value(root)),
+              QByteArray("{\n"
+                         "  \"zeta\": true,\n"
+                         "  \"alpha\": {\n"
+                         "    \"z\": 1,\n"
+                         "    \"a\": 2\n"
+                         "  },\n"
+                         "  \"list\": [\n"
+                         "    1,\n"
+                         "    [\n"
+                         "      \"x\"\n"
+                         "    ],\n"
+                         "    {\n"
+                         "      \"k\": null\n"
+                         "    },\n"
+                         "    [],\n"
+                         "    {}\n"
+                         "  ],\n"
+                         "  \"empty\": {},\n"
+                         "  \"none\": [],\n"
+                         "  \"off\": false,\n"
+                         "  \"nothing\": null\n"
+                         "}\n"));
 }
 
 TEST(OrderedJson, TopLevelValues)
 {
-    EXPECT_EQ(written(json::Value(json::Object{})), QByteArray("{}\n"));
-    EXPECT_EQ(written(json::Value(json::Array{})), QByteArray("[]\n"));
+    EXPECT_EQ(written(json::Value(json::Object {})), QByteArray("{}\n"));
+    EXPECT_EQ(written(json::Value(json::Array {})), QByteArray("[]\n"));
     EXPECT_EQ(written(json::Value()), QByteArray("null\n"));
     EXPECT_EQ(written(json::Value(u"text")), QByteArray("\"text\"\n"));
 }
 
 TEST(OrderedJson, RepeatedKeysAreWrittenAsGiven)
 {
-    const json::Object object{{u"a"_s, json::Value(1)}, {u"a"_s, json::Value(2)}};
+    const json::Object object {{u"a"_s, json::Value(1)}, {u"a"_s, json::Value(2)}};
     EXPECT_EQ(written(json::Value(object)), QByteArray("{\n  \"a\": 1,\n  \"a\": 2\n}\n"));
 }
 
@@ -93,7 +95,9 @@ TEST(OrderedJson, StringsAreEscapedAndOtherwiseRawUtf8)
         {u"\b\f\n\r\t"_s, "\"\\b\\f\\n\\r\\t\""},
         {QString(QChar(0)) + u"x\u0001\u001f"_s, "\"\\u0000x\\u0001\\u001f\""},
         {u"\u007f"_s, "\"\x7f\""},
-        {u"Grüße"_s, "\"Gr\xc3\xbc\xc3\x9f" "e\""},
+        {u"Grüße"_s,
+         "\"Gr\xc3\xbc\xc3\x9f"
+         "e\""},
         {u"日本"_s, "\"\xe6\x97\xa5\xe6\x9c\xac\""},
         {u"\U0001F600"_s, "\"\xf0\x9f\x98\x80\""},
         {u"\u2028"_s, "\"\xe2\x80\xa8\""},
@@ -101,7 +105,7 @@ TEST(OrderedJson, StringsAreEscapedAndOtherwiseRawUtf8)
     for (const auto& [text, expected] : cases) {
         EXPECT_EQ(scalar(json::Value(text)), expected) << expected.toStdString();
         // Keys go through the same escaping.
-        EXPECT_EQ(written(json::Value(json::Object{{text, json::Value(0)}})), "{\n  " + expected + ": 0\n}\n");
+        EXPECT_EQ(written(json::Value(json::Object {{text, json::Value(0)}})), "{\n  " + expected + ": 0\n}\n");
     }
 }
 
@@ -111,7 +115,7 @@ TEST(OrderedJson, EscapedTextReadsBackAsTheSameText)
     for (char16_t c = 0; c < 0x100; ++c)
         all += QChar(c);
     all += u"日本\U0001F600"_s;
-    const QByteArray text = written(json::Value(json::Object{{u"k"_s, json::Value(all)}}));
+    const QByteArray text = written(json::Value(json::Object {{u"k"_s, json::Value(all)}}));
     QJsonParseError error;
     const QJsonDocument back = QJsonDocument::fromJson(text, &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
@@ -121,9 +125,15 @@ TEST(OrderedJson, EscapedTextReadsBackAsTheSameText)
 TEST(OrderedJson, FloatsAreWrittenInTheirOwnShortestForm)
 {
     const std::pair<float, const char*> cases[] = {
-        {0.1f, "0.1"},   {0.05f, "0.05"},        {1.0f, "1"},     {2.5f, "2.5"},
-        {-0.35f, "-0.35"}, {0.0f, "0"},          {16777216.0f, "16777216"},
-        {std::numeric_limits<float>::max(), "3.4028235e+38"}, {std::numeric_limits<float>::denorm_min(), "1e-45"},
+        {0.1f, "0.1"},
+        {0.05f, "0.05"},
+        {1.0f, "1"},
+        {2.5f, "2.5"},
+        {-0.35f, "-0.35"},
+        {0.0f, "0"},
+        {16777216.0f, "16777216"},
+        {std::numeric_limits<float>::max(), "3.4028235e+38"},
+        {std::numeric_limits<float>::denorm_min(), "1e-45"},
     };
     for (const auto& [value, expected] : cases)
         EXPECT_EQ(scalar(json::Value::fromFloat(value)), QByteArray(expected)) << expected;
@@ -156,10 +166,10 @@ TEST(OrderedJson, NumbersReadBackAsWritten)
 {
     const double doubles[] = {0.1, 1.0 / 3.0, 1e-7, 6.02214076e23, -2.5e-300};
     for (const double d : doubles) {
-        const QByteArray text = written(json::Value(json::Array{json::Value(d)}));
+        const QByteArray text = written(json::Value(json::Array {json::Value(d)}));
         EXPECT_EQ(QJsonDocument::fromJson(text).array().at(0).toDouble(), d) << text.toStdString();
     }
-    const QByteArray text = written(json::Value(json::Array{json::Value(std::numeric_limits<qint64>::max())}));
+    const QByteArray text = written(json::Value(json::Array {json::Value(std::numeric_limits<qint64>::max())}));
     EXPECT_EQ(QJsonDocument::fromJson(text).array().at(0).toInteger(), std::numeric_limits<qint64>::max());
 }
 
@@ -184,8 +194,8 @@ TEST(OrderedJson, ValueAccessors)
     EXPECT_FALSE(json::Value(0).isNull());
     EXPECT_FALSE(json::Value(u""_s).isNull());
     EXPECT_EQ(json::Value(1).object(), nullptr);
-    EXPECT_EQ(json::Value(json::Array{}).object(), nullptr);
-    const json::Value object(json::Object{{u"a"_s, json::Value(1)}});
+    EXPECT_EQ(json::Value(json::Array {}).object(), nullptr);
+    const json::Value object(json::Object {{u"a"_s, json::Value(1)}});
     ASSERT_NE(object.object(), nullptr);
     ASSERT_EQ(object.object()->size(), 1u);
     EXPECT_EQ(object.object()->front().first, u"a"_s);
@@ -200,9 +210,9 @@ TEST(OrderedJson, NumbersJsonCannotHoldFailTheWrite)
         json::Value(-inf),
         json::Value::fromFloat(std::numeric_limits<float>::infinity()),
         json::Value::fromFloat(std::numeric_limits<float>::quiet_NaN()),
-        json::Value(json::Object{{u"ok"_s, json::Value(1)},
-                                 {u"deep"_s, json::Value(json::Array{json::Value(json::Object{
-                                                  {u"bad"_s, json::Value(inf)}})})}}),
+        json::Value(json::Object {
+            {u"ok"_s, json::Value(1)},
+            {u"deep"_s, json::Value(json::Array {json::Value(json::Object {{u"bad"_s, json::Value(inf)}})})}}),
     };
     for (const json::Value& value : cases) {
         QByteArray out("kept");

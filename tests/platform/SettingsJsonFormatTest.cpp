@@ -32,40 +32,41 @@ QByteArray serialized(const QSettings::SettingsMap& map)
 
 TEST(SettingsJsonFormat, WritesPrettyObjectWithEveryType)
 {
-    const QSettings::SettingsMap map{
+    const QSettings::SettingsMap map {
         {QStringLiteral("text"), QStringLiteral("YES")},
         {QStringLiteral("bool"), true},
         {QStringLiteral("integer"), qint64(-7)},
         {QStringLiteral("double"), 2.0},
-        {QStringLiteral("array"), QVariantList{qint64(1), 2.5, QStringLiteral("x")}},
-        {QStringLiteral("nested"), QVariantMap{{QStringLiteral("a"), QStringLiteral("b")}}},
+        {QStringLiteral("array"), QVariantList {qint64(1), 2.5, QStringLiteral("x")}},
+        {QStringLiteral("nested"), QVariantMap {{QStringLiteral("a"), QStringLiteral("b")}}},
         {QStringLiteral("empty"), QVariantMap()},
         {QStringLiteral("emptyList"), QVariantList()},
         {QStringLiteral("null"), QVariant::fromValue(nullptr)},
     };
-    EXPECT_EQ(serialized(map), QByteArray("{\n"
-                                          "    \"array\": [\n"
-                                          "        1,\n"
-                                          "        2.5,\n"
-                                          "        \"x\"\n"
-                                          "    ],\n"
-                                          "    \"bool\": true,\n"
-                                          "    \"double\": 2.0,\n"
-                                          "    \"empty\": {},\n"
-                                          "    \"emptyList\": [],\n"
-                                          "    \"integer\": -7,\n"
-                                          "    \"nested\": {\n"
-                                          "        \"a\": \"b\"\n"
-                                          "    },\n"
-                                          "    \"null\": null,\n"
-                                          "    \"text\": \"YES\"\n"
-                                          "}\n"));
+    EXPECT_EQ(serialized(map),
+              QByteArray("{\n"
+                         "    \"array\": [\n"
+                         "        1,\n"
+                         "        2.5,\n"
+                         "        \"x\"\n"
+                         "    ],\n"
+                         "    \"bool\": true,\n"
+                         "    \"double\": 2.0,\n"
+                         "    \"empty\": {},\n"
+                         "    \"emptyList\": [],\n"
+                         "    \"integer\": -7,\n"
+                         "    \"nested\": {\n"
+                         "        \"a\": \"b\"\n"
+                         "    },\n"
+                         "    \"null\": null,\n"
+                         "    \"text\": \"YES\"\n"
+                         "}\n"));
     EXPECT_EQ(serialized({}), QByteArray("{}\n"));
 }
 
 TEST(SettingsJsonFormat, KeepsEveryTypeThroughText)
 {
-    const QSettings::SettingsMap map{
+    const QSettings::SettingsMap map {
         {QStringLiteral("Bool"), false},
         {QStringLiteral("YES"), QStringLiteral("YES")},
         {QStringLiteral("one"), qint64(1)},
@@ -74,8 +75,8 @@ TEST(SettingsJsonFormat, KeepsEveryTypeThroughText)
         {QStringLiteral("min"), std::numeric_limits<qint64>::min()},
         {QStringLiteral("max"), std::numeric_limits<qint64>::max()},
         {QStringLiteral("archive"),
-         QVariantMap{{QStringLiteral("Home"), QStringLiteral("secret")}, {QStringLiteral("Café"), QString()}}},
-        {QStringLiteral("widths"), QVariantList{120.0, 240.5, QVariantList{true, QVariant::fromValue(nullptr)}}},
+         QVariantMap {{QStringLiteral("Home"), QStringLiteral("secret")}, {QStringLiteral("Café"), QString()}}},
+        {QStringLiteral("widths"), QVariantList {120.0, 240.5, QVariantList {true, QVariant::fromValue(nullptr)}}},
     };
     const QSettings::SettingsMap back = parsed(serialized(map));
     EXPECT_EQ(back, map);
@@ -91,8 +92,14 @@ TEST(SettingsJsonFormat, DoublesAlwaysReadBackAsDoubles)
         double value;
         const char* text;
     } cases[] = {
-        {2.0, "2.0"}, {-0.0, "-0.0"}, {1.5, "1.5"}, {0.1, "0.1"}, {1e20, "1e+20"}, {1e-7, "1e-07"},
-        {9223372036854775808.0, "9223372036854775808.0"}, {1e300, "1e+300"},
+        {2.0, "2.0"},
+        {-0.0, "-0.0"},
+        {1.5, "1.5"},
+        {0.1, "0.1"},
+        {1e20, "1e+20"},
+        {1e-7, "1e-07"},
+        {9223372036854775808.0, "9223372036854775808.0"},
+        {1e300, "1e+300"},
     };
     for (const auto& c : cases) {
         const QByteArray text = serialized({{QStringLiteral("d"), c.value}});
@@ -127,14 +134,13 @@ TEST(SettingsJsonFormat, EscapesTextLosslessly)
     EXPECT_EQ(parsed(file).value(QStringLiteral("k\n")).toString(), text);
 
     const QSettings::SettingsMap escapes = parsed(R"({"e": "\/\b\f\r\u00e9\ud83d\ude00\u0000"})");
-    EXPECT_EQ(escapes.value(QStringLiteral("e")).toString(),
-              QStringLiteral("/\b\f\ré😀") + QChar(char16_t(0)));
+    EXPECT_EQ(escapes.value(QStringLiteral("e")).toString(), QStringLiteral("/\b\f\ré😀") + QChar(char16_t(0)));
 }
 
 TEST(SettingsJsonFormat, AcceptsWhitespaceAndKeepsKeysFlat)
 {
     const QSettings::SettingsMap map = parsed(" \r\n\t{ \"a/b\" : [ ] , \"\" : { } , \"x\" : true }\n");
-    EXPECT_EQ(map.keys(), (QStringList{QString(), QStringLiteral("a/b"), QStringLiteral("x")}));
+    EXPECT_EQ(map.keys(), (QStringList {QString(), QStringLiteral("a/b"), QStringLiteral("x")}));
     EXPECT_EQ(parsed("{}"), QSettings::SettingsMap());
 }
 
@@ -182,9 +188,7 @@ TEST(SettingsJsonFormat, RejectsEverythingButAJsonObject)
 
 TEST(SettingsJsonFormat, LimitsNestingWithoutCrashing)
 {
-    const auto nested = [](int depth) {
-        return "{\"a\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}";
-    };
+    const auto nested = [](int depth) { return "{\"a\":" + QByteArray(depth, '[') + QByteArray(depth, ']') + "}"; };
     EXPECT_TRUE(JsonSettingsFormat::parse(nested(500)).has_value());
     EXPECT_FALSE(JsonSettingsFormat::parse(nested(600)).has_value());
     EXPECT_FALSE(JsonSettingsFormat::parse("{\"a\":" + QByteArray(1000000, '[')).has_value());
@@ -205,9 +209,9 @@ TEST(SettingsJsonFormat, StorableGivesTheCanonicalForm)
         {QVariant(0.5f), QVariant(0.5)},
         {QVariant(true), QVariant(true)},
         {QVariant(QStringLiteral("t")), QVariant(QStringLiteral("t"))},
-        {QVariant(QStringList{QStringLiteral("a")}), QVariant(QVariantList{QStringLiteral("a")})},
-        {QVariant(QVariantHash{{QStringLiteral("k"), 1}}), QVariant(QVariantMap{{QStringLiteral("k"), qint64(1)}})},
-        {QVariant(QVariantList{QVariant(), 2}), QVariant(QVariantList{QVariant::fromValue(nullptr), qint64(2)})},
+        {QVariant(QStringList {QStringLiteral("a")}), QVariant(QVariantList {QStringLiteral("a")})},
+        {QVariant(QVariantHash {{QStringLiteral("k"), 1}}), QVariant(QVariantMap {{QStringLiteral("k"), qint64(1)}})},
+        {QVariant(QVariantList {QVariant(), 2}), QVariant(QVariantList {QVariant::fromValue(nullptr), qint64(2)})},
     };
     for (const auto& c : accepted) {
         const std::optional<QVariant> stored = JsonSettingsFormat::storable(c.value);
@@ -222,8 +226,8 @@ TEST(SettingsJsonFormat, StorableGivesTheCanonicalForm)
         QVariant::fromValue(quint64(std::numeric_limits<qint64>::max()) + 1),
         QVariant(QByteArray("bytes")),
         QVariant(QDateTime::currentDateTimeUtc()),
-        QVariant(QVariantList{1, QByteArray("x")}),
-        QVariant(QVariantMap{{QStringLiteral("k"), std::numeric_limits<double>::infinity()}}),
+        QVariant(QVariantList {1, QByteArray("x")}),
+        QVariant(QVariantMap {{QStringLiteral("k"), std::numeric_limits<double>::infinity()}}),
         QVariant(),
     };
     for (const QVariant& value : rejected)

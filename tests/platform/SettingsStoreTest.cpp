@@ -41,10 +41,10 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 // Permission bits as the file system reports them, owner, group and others.
 QFileDevice::Permissions modeOf(const QString& path)
 {
-    return QFileInfo(path).permissions()
-           & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-              | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-              | QFileDevice::WriteOther | QFileDevice::ExeOther);
+    return QFileInfo(path).permissions() &
+        (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+         QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther |
+         QFileDevice::ExeOther);
 }
 
 class SettingsStoreTest : public ::testing::Test
@@ -76,8 +76,8 @@ TEST_F(SettingsStoreTest, MissingKeyIsInvalid)
 
 TEST_F(SettingsStoreTest, TypesSurviveARestart)
 {
-    const QVariantMap archive{{QStringLiteral("Home"), QStringLiteral("p\"w")},
-                              {QStringLiteral("Office"), QStringLiteral("x")}};
+    const QVariantMap archive {{QStringLiteral("Home"), QStringLiteral("p\"w")},
+                               {QStringLiteral("Office"), QStringLiteral("x")}};
     const QString widthsKey = wux::defaults::batchGridColumnWidthsKey(QStringLiteral("BatchGrid"));
     {
         SettingsStore store(path());
@@ -87,24 +87,25 @@ TEST_F(SettingsStoreTest, TypesSurviveARestart)
         store.setValue(QStringLiteral("ratio"), 1.5);
         store.setValue(QStringLiteral("whole"), 3.0);
         store.setValue(wux::defaults::wifiPasswordArchiveKey, archive);
-        store.setValue(widthsKey, QVariantList{120.0, 240.0});
+        store.setValue(widthsKey, QVariantList {120.0, 240.0});
         store.sync();
     }
-    EXPECT_EQ(fileBytes(path()), QByteArray("{\n"
-                                            "    \"BatchGridColumns BatchGrid\": [\n"
-                                            "        120.0,\n"
-                                            "        240.0\n"
-                                            "    ],\n"
-                                            "    \"FeedbackRequestCounter\": \"YES\",\n"
-                                            "    \"ShowDebugMenu\": true,\n"
-                                            "    \"WifiPasswordArchive\": {\n"
-                                            "        \"Home\": \"p\\\"w\",\n"
-                                            "        \"Office\": \"x\"\n"
-                                            "    },\n"
-                                            "    \"contactPreferredFormat\": 1,\n"
-                                            "    \"ratio\": 1.5,\n"
-                                            "    \"whole\": 3.0\n"
-                                            "}\n"));
+    EXPECT_EQ(fileBytes(path()),
+              QByteArray("{\n"
+                         "    \"BatchGridColumns BatchGrid\": [\n"
+                         "        120.0,\n"
+                         "        240.0\n"
+                         "    ],\n"
+                         "    \"FeedbackRequestCounter\": \"YES\",\n"
+                         "    \"ShowDebugMenu\": true,\n"
+                         "    \"WifiPasswordArchive\": {\n"
+                         "        \"Home\": \"p\\\"w\",\n"
+                         "        \"Office\": \"x\"\n"
+                         "    },\n"
+                         "    \"contactPreferredFormat\": 1,\n"
+                         "    \"ratio\": 1.5,\n"
+                         "    \"whole\": 3.0\n"
+                         "}\n"));
 
     // A copy on another path has no state in this process: everything comes from the text.
     ASSERT_TRUE(QFile::copy(path(), path(QStringLiteral("copy.json"))));
@@ -130,14 +131,14 @@ TEST_F(SettingsStoreTest, ReadsAFileWrittenElsewhere)
     EXPECT_EQ(store.value(QStringLiteral("i")).typeId(), QMetaType::LongLong);
     EXPECT_EQ(store.value(QStringLiteral("d")).typeId(), QMetaType::Double);
     EXPECT_EQ(store.value(QStringLiteral("t")).typeId(), QMetaType::QString);
-    EXPECT_EQ(store.value(QStringLiteral("m")), QVariant(QVariantMap{{QStringLiteral("n"), QVariantList{true}}}));
+    EXPECT_EQ(store.value(QStringLiteral("m")), QVariant(QVariantMap {{QStringLiteral("n"), QVariantList {true}}}));
 }
 
 TEST_F(SettingsStoreTest, StoresTheCanonicalFormAtOnce)
 {
     SettingsStore store(path());
     store.setValue(QStringLiteral("i"), 5u);
-    store.setValue(QStringLiteral("l"), QStringList{QStringLiteral("a")});
+    store.setValue(QStringLiteral("l"), QStringList {QStringLiteral("a")});
     EXPECT_EQ(store.value(QStringLiteral("i")).typeId(), QMetaType::LongLong);
     EXPECT_EQ(store.value(QStringLiteral("l")).typeId(), QMetaType::QVariantList);
 }
@@ -176,8 +177,9 @@ TEST_F(SettingsStoreTest, SignalsEverySetAndRemove)
     QStringList keys;
     for (const QList<QVariant>& arguments : changed)
         keys << arguments.at(0).toString();
-    EXPECT_EQ(keys, (QStringList{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"),
-                                 QStringLiteral("missing")}));
+    EXPECT_EQ(keys,
+              (QStringList {QStringLiteral("a"), QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("b"),
+                            QStringLiteral("missing")}));
 }
 
 TEST_F(SettingsStoreTest, RemoveAllEmptiesTheFileAndSignalsEachKey)
