@@ -35,16 +35,12 @@ std::optional<Color> readStoredColor(JsonRecord& record, const QString& name)
     if (!data)
         return std::nullopt;
     const ColorUnarchiveResult result = unarchiveColor(*data);
-    switch (result.status) {
-    case ColorUnarchiveStatus::Color:
-        return result.color;
-    case ColorUnarchiveStatus::NoColor:
-        return Color::black().withArchivedData(*data);
-    case ColorUnarchiveStatus::Failure:
+    if (result.status == ColorUnarchiveStatus::Failure) {
         record.fail(key, QStringLiteral("the colour cannot be unarchived: ") + result.error);
         return std::nullopt;
     }
-    return std::nullopt;
+    // A colour, or black for an archive without one; either keeps the bytes it was read from.
+    return result.color;
 }
 
 Color readStoredColorLeniently(const JsonRecord& record, const QString& name)
@@ -57,10 +53,8 @@ Color readStoredColorLeniently(const JsonRecord& record, const QString& name)
         QByteArray::fromBase64Encoding(value.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)
         return Color::black();
-    const ColorUnarchiveResult result = unarchiveColor(decoded.decoded);
-    if (result.status == ColorUnarchiveStatus::Color)
-        return result.color;
-    return Color::black().withArchivedData(decoded.decoded);
+    // Black with the bytes kept, unless they hold a colour.
+    return unarchiveColor(decoded.decoded).color;
 }
 
 } // namespace wux

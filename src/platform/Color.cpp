@@ -61,7 +61,11 @@ Color Color::fromWhite(double white, double alpha)
 
 Color Color::fromQColor(const QColor& color)
 {
-    const QColor rgb = color.spec() == QColor::ExtendedRgb ? color : color.toRgb();
+    // Components outside 0..1 survive only in the extended form; others convert at 16 bits.
+    const QColor extended = color.toExtendedRgb();
+    const auto inRange = [](float c) { return c >= 0.0f && c <= 1.0f; };
+    const bool narrow = inRange(extended.redF()) && inRange(extended.greenF()) && inRange(extended.blueF());
+    const QColor rgb = narrow ? color.toRgb() : extended;
     return fromSrgb(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
 }
 

@@ -81,6 +81,12 @@ QByteArray componentText(std::initializer_list<double> values, bool nulTerminate
     return text;
 }
 
+// A component as Qt's colour conversions take it.
+float unitChannel(double v)
+{
+    return static_cast<float>(std::clamp(v, 0.0, 1.0));
+}
+
 enum class IccModel { Unknown, Gray, Rgb, Cmyk };
 
 // The data colour space signature in the profile header.
@@ -107,9 +113,8 @@ std::optional<Color> rgbColor(const Components& values, const QByteArray& profil
         const QColorSpace space = QColorSpace::fromIccProfile(profile);
         if (space.isValid()) {
             const QColorTransform transform = space.transformationToColorSpace(QColorSpace::SRgb);
-            const auto channel = [](double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); };
             const QColor converted =
-                transform.map(QColor::fromRgbF(channel(values[0]), channel(values[1]), channel(values[2])));
+                transform.map(QColor::fromRgbF(unitChannel(values[0]), unitChannel(values[1]), unitChannel(values[2])));
             return Color::fromSrgb(converted.redF(), converted.greenF(), converted.blueF(), alpha);
         }
     }
@@ -127,9 +132,9 @@ std::optional<Color> cmykColor(const Components& values)
 {
     if (values.size() != 4 && values.size() != 5)
         return std::nullopt;
-    const auto channel = [](double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); };
-    const QColor rgb =
-        QColor::fromCmykF(channel(values[0]), channel(values[1]), channel(values[2]), channel(values[3])).toRgb();
+    const QColor rgb = QColor::fromCmykF(unitChannel(values[0]), unitChannel(values[1]), unitChannel(values[2]),
+                                         unitChannel(values[3]))
+                           .toRgb();
     return Color::fromSrgb(rgb.redF(), rgb.greenF(), rgb.blueF(), values.size() == 5 ? values[4] : 1.0);
 }
 

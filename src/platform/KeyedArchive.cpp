@@ -151,6 +151,32 @@ bool isIntegerType(int typeId)
         typeId == QMetaType::UInt;
 }
 
+// Numbers convert into each other; anything else gives 0 or false.
+qint64 integerOf(const QVariant& v)
+{
+    if (isIntegerType(v.typeId()))
+        return v.toLongLong();
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return truncatedInteger(v.toDouble());
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    return 0;
+}
+
+double realOf(const QVariant& v)
+{
+    return isNumber(v) ? v.toDouble() : 0.0;
+}
+
+bool booleanOf(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    if (isIntegerType(v.typeId()))
+        return v.toLongLong() != 0;
+    return isNumber(v) && v.toDouble() != 0.0;
+}
+
 // Walks the object graph below one top-level key. Each object is decoded once per call and the
 // result shared, so shared references cost nothing and cycles are caught.
 class GraphDecoder
@@ -474,30 +500,17 @@ void ArchivedObject::insert(const QString& key, const QVariant& value)
 
 qint64 ArchivedObject::integer(const QString& key) const
 {
-    const QVariant v = value(key);
-    if (isIntegerType(v.typeId()))
-        return v.toLongLong();
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return truncatedInteger(v.toDouble());
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? 1 : 0;
-    return 0;
+    return integerOf(value(key));
 }
 
 double ArchivedObject::real(const QString& key) const
 {
-    const QVariant v = value(key);
-    return isNumber(v) ? v.toDouble() : 0.0;
+    return realOf(value(key));
 }
 
 bool ArchivedObject::boolean(const QString& key) const
 {
-    const QVariant v = value(key);
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool();
-    if (isIntegerType(v.typeId()))
-        return v.toLongLong() != 0;
-    return isNumber(v) && v.toDouble() != 0.0;
+    return booleanOf(value(key));
 }
 
 QString ArchivedObject::string(const QString& key) const
@@ -600,49 +613,20 @@ KeyedDecodeResult KeyedUnarchiver::decodeRootObject(const QStringList& allowedCl
     return decodeObject(QStringLiteral("root"), allowedClasses);
 }
 
-qint64 KeyedUnarchiver::decodeInteger(const QString& key) const
+QVariant KeyedUnarchiver::topPlainValue(const QString& key) const
 {
     plist_t node = topValue(key);
-    if (!node)
-        return 0;
-    switch (plist_get_node_type(node)) {
-    case PLIST_UINT: {
-        std::uint64_t value = 0;
-        plist_get_uint_val(node, &value);
-        return static_cast<qint64>(value);
-    }
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return truncatedInteger(value);
-    }
-    case PLIST_BOOLEAN: {
-        std::uint8_t value = 0;
-        plist_get_bool_val(node, &value);
-        return value ? 1 : 0;
-    }
-    default:
-        return 0;
-    }
+    return node ? plainValue(node).value_or(QVariant()) : QVariant();
+}
+
+qint64 KeyedUnarchiver::decodeInteger(const QString& key) const
+{
+    return integerOf(topPlainValue(key));
 }
 
 double KeyedUnarchiver::decodeDouble(const QString& key) const
 {
-    plist_t node = topValue(key);
-    if (!node)
-        return 0.0;
-    switch (plist_get_node_type(node)) {
-    case PLIST_REAL: {
-        double value = 0;
-        plist_get_real_val(node, &value);
-        return value;
-    }
-    case PLIST_UINT:
-    case PLIST_BOOLEAN:
-        return static_cast<double>(decodeInteger(key));
-    default:
-        return 0.0;
-    }
+    return realOf(topPlainValue(key));
 }
 
 float KeyedUnarchiver::decodeFloat(const QString& key) const
@@ -656,10 +640,7 @@ float KeyedUnarchiver::decodeFloat(const QString& key) const
 
 bool KeyedUnarchiver::decodeBool(const QString& key) const
 {
-    plist_t node = topValue(key);
-    if (isType(node, PLIST_REAL))
-        return decodeDouble(key) != 0.0;
-    return decodeInteger(key) != 0;
+    return booleanOf(topPlainValue(key));
 }
 
 // --- KeyedArchiver -----------------------------------------------------------------------------

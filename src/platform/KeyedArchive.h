@@ -130,6 +130,8 @@ public:
 
 private:
     plist_t topValue(const QString& key) const;
+    // A top-level plain value (number, text, data, date); invalid for a missing key or an object.
+    QVariant topPlainValue(const QString& key) const;
 
     QString m_error;
     ArchiveLimits m_limits;

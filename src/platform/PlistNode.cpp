@@ -46,7 +46,6 @@ public:
         if (!readTrailer())
             return fail(error, QStringLiteral("damaged binary property list"));
         m_state.assign(m_count, State::New);
-        m_height.assign(m_count, 0);
         m_expanded.assign(m_count, 0);
         if (!push(m_top))
             return fail(error, m_problem);
@@ -63,7 +62,6 @@ public:
             if (m_state[child] == State::Active)
                 return fail(error, QStringLiteral("property list reference cycle"));
             if (m_state[child] == State::Done) {
-                frame.height = std::max(frame.height, m_height[child]);
                 frame.expanded = saturatingAdd(frame.expanded, m_expanded[child]);
                 continue;
             }
@@ -87,7 +85,6 @@ private:
         qsizetype refsAt;
         std::uint64_t refs;
         std::uint64_t next;
-        std::uint32_t height;
         std::uint64_t expanded;
     };
 
@@ -127,7 +124,7 @@ private:
             m_problem = QStringLiteral("property list object offset out of range");
             return false;
         }
-        Frame frame {node, 0, 0, 0, 0, 0};
+        Frame frame {node, 0, 0, 0, 0};
         const uchar marker = m_data[offset];
         const int type = marker >> 4;
         if (type == 0xA || type == 0xC || type == 0xD) {
@@ -166,12 +163,10 @@ private:
     {
         const Frame frame = m_stack.back();
         m_stack.pop_back();
-        m_height[frame.node] = frame.height + 1;
         m_expanded[frame.node] = saturatingAdd(frame.expanded, 1);
         m_state[frame.node] = State::Done;
         if (!m_stack.empty()) {
             Frame& parent = m_stack.back();
-            parent.height = std::max(parent.height, m_height[frame.node]);
             parent.expanded = saturatingAdd(parent.expanded, m_expanded[frame.node]);
         }
     }
@@ -185,7 +180,6 @@ private:
     qsizetype m_tableAt = 0;
     std::uint64_t m_references = 0;
     std::vector<State> m_state;
-    std::vector<std::uint32_t> m_height;
     std::vector<std::uint64_t> m_expanded;
     std::vector<Frame> m_stack;
     QString m_problem;
