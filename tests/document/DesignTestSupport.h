@@ -17,6 +17,9 @@ public:
     UndoManager* undoManager() const override { return m_undo; }
     UndoManager* undo() { return m_undo; }
 
+protected:
+    void setDisplayedText(const QString&) override { }
+
 private:
     UndoManager* m_undo = new UndoManager(this);
 };

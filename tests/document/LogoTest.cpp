@@ -258,6 +258,9 @@ TEST(Logo, SettersWithoutAnUndoManagerOnlyStore)
     {
     public:
         UndoManager* undoManager() const override { return nullptr; }
+
+    protected:
+        void setDisplayedText(const QString&) override { }
     };
     NoUndoDocument plain;
     auto doc = std::make_unique<test::TestDocument>();

@@ -1,0 +1,24 @@
+#include "RandomSource.h"
+
+namespace wux {
+
+RandomSource::~RandomSource() = default;
+
+DefaultRandomSource::DefaultRandomSource()
+    : m_engine(std::random_device {}())
+{
+}
+
+DefaultRandomSource::DefaultRandomSource(std::uint32_t seed)
+    : m_engine(seed)
+{
+}
+
+std::uint32_t DefaultRandomSource::uniform(std::uint32_t bound)
+{
+    if (bound == 0)
+        return 0;
+    return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(m_engine);
+}
+
+} // namespace wux
