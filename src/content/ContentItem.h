@@ -57,8 +57,7 @@ protected:
     void registerUndo(std::function<void()> action);
 
     // Registers the step that calls `setter` again with `previous`.
-    template <typename Self, typename Arg, typename T>
-    void registerUndo(void (Self::*setter)(Arg), T previous)
+    template <typename Self, typename Arg, typename T> void registerUndo(void (Self::*setter)(Arg), T previous)
     {
         auto* self = static_cast<Self*>(this);
         registerUndo([self, setter, previous] { (self->*setter)(previous); });

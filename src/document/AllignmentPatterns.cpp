@@ -1,6 +1,6 @@
 #include "AllignmentPatterns.h"
 
-#include "JsonRecord.h"
+#include "platform/JsonRecord.h"
 #include "StoredColor.h"
 
 namespace wux {

@@ -2,7 +2,7 @@
 
 #include "DesignEnums.h"
 #include "DesignNormalization.h"
-#include "JsonRecord.h"
+#include "platform/JsonRecord.h"
 
 #include <cmath>
 #include <utility>

@@ -1,6 +1,6 @@
 #include "ExportSettings.h"
 
-#include "JsonRecord.h"
+#include "platform/JsonRecord.h"
 
 namespace wux {
 

@@ -1,7 +1,7 @@
 #include "Fill.h"
 
 #include "DesignNormalization.h"
-#include "JsonRecord.h"
+#include "platform/JsonRecord.h"
 #include "StoredColor.h"
 
 #include <QCoreApplication>

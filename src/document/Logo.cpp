@@ -1,6 +1,6 @@
 #include "Logo.h"
 
-#include "JsonRecord.h"
+#include "platform/JsonRecord.h"
 
 #include <QBuffer>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "Shadow.h"
 
 #include "DesignNormalization.h"
-#include "JsonRecord.h"
+#include "platform/JsonRecord.h"
 #include "StoredColor.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "StoredColor.h"
 
-#include "JsonRecord.h"
+#include "platform/JsonRecord.h"
 #include "platform/ColorArchive.h"
 
 namespace wux {

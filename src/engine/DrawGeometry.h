@@ -16,12 +16,12 @@ namespace wux {
 // origin at the bottom-left corner and y upward; row 0 of the symbol is at the top.
 struct DrawGeometry
 {
-    int width = 0; // modules per side (w)
+    int width = 0;              // modules per side (w)
     float pixelResolution = 10; // module size in pixels (pr)
-    float border = 20; // quiet zone, 2 × pr
-    float radius = 0; // corner radius as a fraction of a side
-    float pointRadius = 0; // radius × pr
-    int imageResolution = 0; // side of the square image (R)
+    float border = 20;          // quiet zone, 2 × pr
+    float radius = 0;           // corner radius as a fraction of a side
+    float pointRadius = 0;      // radius × pr
+    int imageResolution = 0;    // side of the square image (R)
     std::int32_t pixelStyle = 0;
     std::int32_t controlPointsStyle = 0;
 
@@ -45,7 +45,7 @@ struct DrawGeometry
     float cellX(int column) const { return border + float(column) * pixelResolution; }
     // Bottom edge of the cell of row i.
     float cellY(int row) const { return border + float(width - 1 - row) * pixelResolution; }
-    QPointF cellOrigin(int row, int column) const { return { cellX(column), cellY(row) }; }
+    QPointF cellOrigin(int row, int column) const { return {cellX(column), cellY(row)}; }
 
     // s: the module size rounded up to a whole, even number of pixels.
     float evenSide() const

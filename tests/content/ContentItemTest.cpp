@@ -100,13 +100,13 @@ TEST(ContentItem, DebugDescriptionEscapes)
         QString input;
         QString expected;
     } cases[] = {
-        { u""_s, u"\"\""_s },
-        { u"plain"_s, u"\"plain\""_s },
-        { u"a\"b\\c"_s, u"\"a\\\"b\\\\c\""_s },
-        { u"l1\nl2\r\t"_s, u"\"l1\\nl2\\r\\t\""_s },
-        { u"it's"_s, u"\"it\\'s\""_s },
-        { QString(QChar(0x1b)) + QChar(u'\0'), u"\"\\u{1B}\\0\""_s },
-        { u"Grüße 日本"_s, u"\"Grüße 日本\""_s },
+        {u""_s, u"\"\""_s},
+        {u"plain"_s, u"\"plain\""_s},
+        {u"a\"b\\c"_s, u"\"a\\\"b\\\\c\""_s},
+        {u"l1\nl2\r\t"_s, u"\"l1\\nl2\\r\\t\""_s},
+        {u"it's"_s, u"\"it\\'s\""_s},
+        {QString(QChar(0x1b)) + QChar(u'\0'), u"\"\\u{1B}\\0\""_s},
+        {u"Grüße 日本"_s, u"\"Grüße 日本\""_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(debugDescription(c.input), c.expected) << c.input.toStdString();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "content/DocumentInterface.h"
-#include "document/JsonRecord.h"
+#include "platform/JsonRecord.h"
 #include "platform/OrderedJson.h"
 #include "platform/UndoManager.h"
 

@@ -1,7 +1,7 @@
 #include "DesignTestSupport.h"
 #include "document/DesignEnums.h"
 #include "document/ExportSettings.h"
-#include "document/JsonRecord.h"
+#include "platform/JsonRecord.h"
 
 #include <gtest/gtest.h>
 

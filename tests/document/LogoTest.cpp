@@ -1,5 +1,5 @@
 #include "DesignTestSupport.h"
-#include "document/JsonRecord.h"
+#include "platform/JsonRecord.h"
 #include "document/Logo.h"
 #include "document/SvgDocument.h"
 #include "support/TestSupport.h"

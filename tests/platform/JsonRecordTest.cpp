@@ -1,6 +1,6 @@
-#include "DesignTestSupport.h"
-#include "document/JsonRecord.h"
+#include "platform/JsonRecord.h"
 
+#include <QJsonDocument>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,9 +11,14 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+QJsonObject parseObject(const char* text)
+{
+    return QJsonDocument::fromJson(QByteArray(text)).object();
+}
+
 JsonRecord recordOf(const char* text)
 {
-    return JsonRecord(test::parseObject(text));
+    return JsonRecord(parseObject(text));
 }
 
 } // namespace
@@ -179,7 +184,7 @@ TEST(JsonRecord, LenientAndRequiredReaders)
 
 TEST(JsonRecord, NestedRecordsShareTheFirstErrorAndItsPath)
 {
-    JsonRecord root(test::parseObject(R"({
+    JsonRecord root(parseObject(R"({
         "customization": {"logo": {"size": "big", "border": 1.5}, "n": 1},
         "other": {"x": 1}, "flag": 3})"),
                     u"model"_s);
@@ -212,7 +217,7 @@ TEST(JsonRecord, ANestedMemberThatIsNoRecordFails)
         EXPECT_FALSE(root.nested(u"inner"_s)) << text;
         EXPECT_EQ(root.error(), u"inner: expected a record"_s) << text;
     }
-    JsonRecord root(test::parseObject(R"({"a": {"b": {"c": 1}}})"));
+    JsonRecord root(parseObject(R"({"a": {"b": {"c": 1}}})"));
     auto b = root.nested(u"a"_s)->nested(u"b"_s);
     ASSERT_TRUE(b);
     EXPECT_EQ(b->pathOf(u"c"_s), u"a.b.c"_s) << "a record without a path names its keys alone";

@@ -157,4 +157,19 @@ std::optional<bool> JsonRecord::requiredBoolean(const QString& key)
     return requirePresent(key) ? boolean(key) : std::nullopt;
 }
 
+std::optional<double> JsonRecord::requiredNumber(const QString& key)
+{
+    return requirePresent(key) ? number(key) : std::nullopt;
+}
+
+std::optional<QString> JsonRecord::requiredString(const QString& key)
+{
+    return requirePresent(key) ? string(key) : std::nullopt;
+}
+
+std::optional<QByteArray> JsonRecord::requiredData(const QString& key)
+{
+    return requirePresent(key) ? data(key) : std::nullopt;
+}
+
 } // namespace wux

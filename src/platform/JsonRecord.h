@@ -9,7 +9,7 @@
 
 namespace wux {
 
-// Reads the members of one stored record of the document file.
+// Reads the members of one stored JSON record (a document file, a settings record).
 //
 // The lenient readers give nothing for a missing or null member; the required readers treat
 // that as an error too. A member of another type is always an error. The first error is kept
@@ -35,6 +35,9 @@ public:
 
     std::optional<qint64> requiredInteger(const QString& key);
     std::optional<bool> requiredBoolean(const QString& key);
+    std::optional<double> requiredNumber(const QString& key);
+    std::optional<QString> requiredString(const QString& key);
+    std::optional<QByteArray> requiredData(const QString& key);
 
     const QJsonObject& object() const { return m_object; }
     QString pathOf(const QString& key) const;
