@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace wux {
+
+class Document;
+class ExportSettings;
+
+// The output commands of a document window's preview.
+class PreviewCommands
+{
+public:
+    virtual ~PreviewCommands();
+
+    // Writes the current code to the path in the file type and with the export settings of the
+    // document. False, with the reason, when nothing was written.
+    virtual bool exportImage(const QString& path, QString* error) = 0;
+    // Puts the current image on the clipboard; nothing without an image.
+    virtual void copyImage() = 0;
+    // Prints the current image, fitted to the page without margins.
+    virtual void printImage() = 0;
+};
+
+// A window of a document, made by the application shell. The document holds it weakly; the shell
+// owns the window it controls and deletes the controller with it.
+class DocumentWindowController : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~DocumentWindowController() override;
+
+    virtual void showWindow() = 0;
+    virtual void closeWindow() = 0;
+
+    // The preview of the window; null when the window has none.
+    virtual PreviewCommands* previewCommands() const { return nullptr; }
+
+    // Runs the export save panel on this window with its accessory bound to the settings and the
+    // name field set to `suggestedName`. `done` receives the chosen path, or an empty text when the
+    // panel was cancelled; it is not called when the window goes away first.
+    virtual void runExportPanel(const QString& suggestedName, ExportSettings* settings,
+                                std::function<void(const QString& path)> done)
+    {
+        Q_UNUSED(suggestedName);
+        Q_UNUSED(settings);
+        Q_UNUSED(done);
+    }
+
+    // Shows an error to the user, attached to this window.
+    virtual void showError(const QString& message, const QString& details) = 0;
+};
+
+// Makes the windows of a document; the application shell installs one at start-up.
+class DocumentWindowFactory
+{
+public:
+    virtual ~DocumentWindowFactory();
+
+    // The document's main window with the content tabs and the preview.
+    virtual DocumentWindowController* makeMainWindowController(Document* document) = 0;
+    // The window that shows the document's displayed text.
+    virtual DocumentWindowController* makeViewableContentWindowController(Document* document) = 0;
+
+    static DocumentWindowFactory* shared();
+    static void setShared(DocumentWindowFactory* factory);
+};
+
+} // namespace wux
