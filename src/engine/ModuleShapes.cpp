@@ -1,0 +1,661 @@
+#include "ModuleShapes.h"
+
+#include <QRectF>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <vector>
+
+namespace wux {
+
+namespace {
+
+constexpr std::uint8_t kDark = 16;
+constexpr std::uint8_t kLeft = 1;
+constexpr std::uint8_t kRight = 2;
+constexpr std::uint8_t kNextRow = 4;
+constexpr std::uint8_t kPreviousRow = 8;
+
+// Mask bytes by row and column; positions outside the symbol read as light.
+class Mask
+{
+public:
+    Mask(const std::uint8_t* bytes, int width)
+        : m_bytes(bytes)
+        , m_width(width)
+    {
+    }
+
+    std::uint8_t at(int row, int column) const
+    {
+        if (row < 0 || column < 0 || row >= m_width || column >= m_width)
+            return 0;
+        return m_bytes[std::size_t(row) * std::size_t(m_width) + std::size_t(column)];
+    }
+    bool dark(int row, int column) const { return at(row, column) >= kDark; }
+    int width() const { return m_width; }
+
+    std::size_t darkCount() const
+    {
+        const std::size_t count = std::size_t(m_width) * std::size_t(m_width);
+        return std::size_t(std::count_if(m_bytes, m_bytes + count, [](std::uint8_t b) { return b >= kDark; }));
+    }
+
+private:
+    const std::uint8_t* m_bytes;
+    int m_width;
+};
+
+bool drawable(const DrawGeometry& g, const std::uint8_t* mask)
+{
+    return mask != nullptr && g.width > 0 && g.pixelResolution > 0;
+}
+
+bool leftOut(const DrawGeometry& g, int row, int column)
+{
+    return g.controlPointsStyle != 0 && g.inFinderArea(row, column);
+}
+
+// Calls visit(row, column, maskByte) for every dark module the routines draw.
+template <typename Visit> void forEachDarkModule(const DrawGeometry& g, const Mask& mask, Visit visit)
+{
+    for (int row = 0; row < mask.width(); ++row) {
+        for (int column = 0; column < mask.width(); ++column) {
+            const std::uint8_t byte = mask.at(row, column);
+            if (byte >= kDark && !leftOut(g, row, column))
+                visit(row, column, byte);
+        }
+    }
+}
+
+// Counter-clockwise rotation (y up) about a point.
+QTransform turnAbout(QPointF centre, qreal degrees)
+{
+    QTransform turn;
+    turn.translate(centre.x(), centre.y());
+    turn.rotate(degrees);
+    turn.translate(-centre.x(), -centre.y());
+    return turn;
+}
+
+// Adds the outline's elements to a path, each point mapped through a transform.
+class Pen
+{
+public:
+    explicit Pen(QPainterPath& path, const QTransform& turn = QTransform())
+        : m_path(path)
+        , m_turn(turn)
+    {
+    }
+
+    void move(qreal x, qreal y) { m_path.moveTo(m_turn.map(QPointF(x, y))); }
+    void line(qreal x, qreal y) { m_path.lineTo(m_turn.map(QPointF(x, y))); }
+    void cubic(qreal x1, qreal y1, qreal x2, qreal y2, qreal x, qreal y)
+    {
+        m_path.cubicTo(m_turn.map(QPointF(x1, y1)), m_turn.map(QPointF(x2, y2)), m_turn.map(QPointF(x, y)));
+    }
+
+    // Copies another path's elements.
+    void trace(const QPainterPath& shape)
+    {
+        for (int k = 0; k < shape.elementCount(); ++k) {
+            const QPainterPath::Element e = shape.elementAt(k);
+            switch (e.type) {
+            case QPainterPath::MoveToElement:
+                move(e.x, e.y);
+                break;
+            case QPainterPath::LineToElement:
+                line(e.x, e.y);
+                break;
+            case QPainterPath::CurveToElement:
+                if (k + 2 < shape.elementCount()) {
+                    const QPainterPath::Element c2 = shape.elementAt(k + 1);
+                    const QPainterPath::Element end = shape.elementAt(k + 2);
+                    cubic(e.x, e.y, c2.x, c2.y, end.x, end.y);
+                    k += 2;
+                }
+                break;
+            case QPainterPath::CurveToDataElement:
+                break;
+            }
+        }
+    }
+
+private:
+    QPainterPath& m_path;
+    QTransform m_turn;
+};
+
+void appendPoint(Pen& pen, QSizeF size, QPointF origin, float radius, std::uint8_t roundness)
+{
+    const qreal x = origin.x();
+    const qreal y = origin.y();
+    const qreal w = size.width();
+    const qreal h = size.height();
+    const qreal shorter = std::min(w, h);
+    // Beyond half the shorter side the corner curves would cross each other.
+    qreal r = std::isfinite(radius) ? shorter * qreal(radius) : 0;
+    r = std::clamp(r, qreal(0), std::max(qreal(0), shorter / 2));
+    const qreal half = r / 2;
+
+    pen.move((roundness & BottomLeftCorner) ? x + r : x, y);
+    if (roundness & BottomRightCorner) {
+        pen.line(x + w - r, y);
+        pen.cubic(x + w - half, y, x + w, y + half, x + w, y + r);
+    } else {
+        pen.line(x + w, y);
+    }
+    if (roundness & TopRightCorner) {
+        pen.line(x + w, y + h - r);
+        pen.cubic(x + w, y + h - half, x + w - half, y + h, x + w - r, y + h);
+    } else {
+        pen.line(x + w, y + h);
+    }
+    if (roundness & TopLeftCorner) {
+        pen.line(x + r, y + h);
+        pen.cubic(x + half, y + h, x, y + h - half, x, y + h - r);
+    } else {
+        pen.line(x, y + h);
+    }
+    if (roundness & BottomLeftCorner) {
+        pen.line(x, y + r);
+        pen.cubic(x, y + half, x + half, y, x + r, y);
+    } else {
+        pen.line(x, y);
+    }
+}
+
+void appendPoint(QPainterPath& path, QSizeF size, QPointF origin, float radius, std::uint8_t roundness)
+{
+    Pen pen(path);
+    appendPoint(pen, size, origin, radius, roundness);
+}
+
+void appendTurnedPoint(QPainterPath& path, QSizeF size, QPointF origin, float radius, std::uint8_t roundness,
+                       int degrees, QPointF anchor)
+{
+    if (degrees <= 0) {
+        appendPoint(path, size, origin, radius, roundness);
+        return;
+    }
+    const QPointF centre(origin.x() + size.width() * anchor.x(), origin.y() + size.height() * anchor.y());
+    Pen pen(path, turnAbout(centre, degrees));
+    appendPoint(pen, size, origin, radius, roundness);
+}
+
+// The platform's rounded rectangle: both radii absolute, at most half the shorter side.
+void addPlatformRoundedRect(QPainterPath& path, const QRectF& rect, qreal radius)
+{
+    const qreal limit = std::min(rect.width(), rect.height()) / 2;
+    const qreal r = std::isfinite(radius) ? std::clamp(radius, qreal(0), std::max(qreal(0), limit)) : 0;
+    if (r > 0)
+        path.addRoundedRect(rect, r, r, Qt::AbsoluteSize);
+    else
+        path.addRect(rect);
+}
+
+// The turn that makes a single-neighbour shape's full bottom edge face that neighbour.
+int turnTowardsNeighbour(std::uint8_t maskByte)
+{
+    switch (maskByte) {
+    case kDark | kRight:
+        return 90;
+    case kDark | kPreviousRow:
+        return 180;
+    case kDark | kLeft:
+        return 270;
+    default:
+        return 0;
+    }
+}
+
+bool hasOneNeighbour(std::uint8_t maskByte)
+{
+    return maskByte == (kDark | kLeft) || maskByte == (kDark | kRight) || maskByte == (kDark | kNextRow) ||
+        maskByte == (kDark | kPreviousRow);
+}
+
+// Dark modules with at least one dark neighbour, as squares with corners by neighbours; skip says
+// which further modules stay free.
+template <typename Skip>
+void drawConnectedModules(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes, Skip skip)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal s = g.evenSide();
+    path.reserve(path.elementCount() + int(mask.darkCount()) * 17);
+    forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
+        if (byte <= kDark || skip(row, column))
+            return;
+        appendPoint(path, QSizeF(s, s), QPointF(std::ceil(g.cellX(column)), std::ceil(g.cellY(row))), g.radius,
+                    cornersByNeighbours(byte));
+    });
+}
+
+// The 3 × 3 centres of the three finder patterns.
+bool inFinderCentre(int width, int row, int column)
+{
+    const auto low = [](int v) { return v >= 2 && v <= 4; };
+    const auto high = [width](int v) { return v >= width - 5 && v <= width - 3; };
+    return (low(row) || high(row)) && (low(column) || high(column)) && !(high(row) && high(column));
+}
+
+// The runs of the stripe styles: rows from the top, modules from the left; a dark module not yet
+// covered starts a run that goes on by (rowStep, columnStep) over dark modules not yet covered.
+// emit(firstRow, firstColumn, lastRow, lastColumn, count) is called per run.
+template <typename Emit> void walkRuns(const DrawGeometry& g, const Mask& mask, int rowStep, int columnStep, Emit emit)
+{
+    const int w = mask.width();
+    std::vector<std::uint8_t> covered(std::size_t(w) * std::size_t(w), 0);
+    const auto cover = [&](int row, int column) -> std::uint8_t& {
+        return covered[std::size_t(row) * std::size_t(w) + std::size_t(column)];
+    };
+    const auto eligible = [&](int row, int column) { return mask.dark(row, column) && !leftOut(g, row, column); };
+    for (int row = 0; row < w; ++row) {
+        for (int column = 0; column < w; ++column) {
+            if (cover(row, column))
+                continue;
+            cover(row, column) = 1;
+            if (!eligible(row, column))
+                continue;
+            int lastRow = row;
+            int lastColumn = column;
+            int count = 1;
+            for (;;) {
+                const int nextRow = lastRow + rowStep;
+                const int nextColumn = lastColumn + columnStep;
+                if (nextRow < 0 || nextColumn < 0 || nextRow >= w || nextColumn >= w)
+                    break;
+                if (cover(nextRow, nextColumn) || !eligible(nextRow, nextColumn))
+                    break;
+                cover(nextRow, nextColumn) = 1;
+                lastRow = nextRow;
+                lastColumn = nextColumn;
+                ++count;
+            }
+            emit(row, column, lastRow, lastColumn, count);
+        }
+    }
+}
+
+void reserveFor(QPainterPath& path, const Mask& mask, int elementsPerModule)
+{
+    path.reserve(path.elementCount() + int(mask.darkCount()) * elementsPerModule);
+}
+
+} // namespace
+
+QPainterPath drawPointWithSize(QSizeF size, QPointF origin, float radius, std::uint8_t roundness)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    appendPoint(path, size, origin, radius, roundness);
+    return path;
+}
+
+QPainterPath drawPointWithSize(QSizeF size, QPointF origin, float radius, std::uint8_t roundness, int degrees,
+                               QPointF anchor)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    appendTurnedPoint(path, size, origin, radius, roundness, degrees, anchor);
+    return path;
+}
+
+std::uint8_t cornersByNeighbours(std::uint8_t maskByte)
+{
+    const bool left = maskByte & kLeft;
+    const bool right = maskByte & kRight;
+    const bool next = maskByte & kNextRow;
+    const bool previous = maskByte & kPreviousRow;
+    std::uint8_t corners = 0;
+    if (!right && !next)
+        corners |= BottomRightCorner;
+    if (!left && !next)
+        corners |= BottomLeftCorner;
+    if (!right && !previous)
+        corners |= TopRightCorner;
+    if (!left && !previous)
+        corners |= TopLeftCorner;
+    return corners;
+}
+
+void drawClassicQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal side = std::ceil(g.pixelResolution);
+    reserveFor(path, mask, 5);
+    forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
+        path.addRect(QRectF(std::ceil(g.cellX(column)), std::ceil(g.cellY(row)), side, side));
+    });
+}
+
+void drawRoundedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal s = g.evenSide();
+    const qreal top = qreal(g.border) + qreal(g.width) * qreal(g.pixelResolution);
+    const bool fillets = g.pixelStyle == 5;
+    reserveFor(path, mask, fillets ? 30 : 17);
+    for (int row = 0; row < g.width; ++row) {
+        for (int column = 0; column < g.width; ++column) {
+            if (leftOut(g, row, column))
+                continue;
+            const std::uint8_t byte = mask.at(row, column);
+            if (byte >= kDark) {
+                appendPoint(path, QSizeF(s, s), QPointF(qreal(g.border) + column * s, top - (row + 1) * s), g.radius,
+                            cornersByNeighbours(byte));
+                continue;
+            }
+            if (!fillets)
+                continue;
+            // Fillets of the inside corners of the dark areas around this light module.
+            const qreal x = g.cellX(column);
+            const qreal y = g.cellY(row);
+            const qreal h = std::ceil(s / 2);
+            const qreal v = qreal(g.radius) * h;
+            const auto fillet = [&](int degrees) {
+                Pen pen(path, turnAbout(QPointF(x + h, y + h), degrees));
+                pen.move(x + h, y);
+                pen.line(x + s, y);
+                pen.line(x + s, y + h);
+                pen.cubic(x + s, y + v, x + s - v, y, x + h, y);
+            };
+            const bool left = mask.dark(row, column - 1);
+            const bool right = mask.dark(row, column + 1);
+            const bool above = mask.dark(row - 1, column);
+            const bool below = mask.dark(row + 1, column);
+            if (right && below && mask.dark(row + 1, column + 1))
+                fillet(0);
+            if (right && above && mask.dark(row - 1, column + 1))
+                fillet(90);
+            if (left && above && mask.dark(row - 1, column - 1))
+                fillet(180);
+            if (left && below && mask.dark(row + 1, column - 1))
+                fillet(270);
+        }
+    }
+}
+
+void drawSeparatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal pr = g.pixelResolution;
+    const qreal gap = 0.05 * pr;
+    const qreal side = pr - 2 * gap;
+    reserveFor(path, mask, 17);
+    forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
+        appendPoint(path, QSizeF(side, side), QPointF(std::ceil(g.cellX(column) + gap), std::ceil(g.cellY(row) + gap)),
+                    g.radius, AllCorners);
+    });
+}
+
+void drawChainedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal pr = g.pixelResolution;
+    const qreal gap = 0.05 * pr;
+    const qreal side = pr - 2 * gap;
+    const qreal a = std::floor(pr / 2);
+    const qreal c = std::floor(pr / 4);
+    reserveFor(path, mask, 18 + 4 * 5);
+    forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
+        const qreal x = g.cellX(column) + gap;
+        const qreal y = g.cellY(row) + gap;
+        addPlatformRoundedRect(path, QRectF(x, y, side, side), g.pointRadius);
+        if (byte & kPreviousRow)
+            path.addRect(QRectF(x + std::ceil(c - gap), y + std::ceil(a - gap), a, a));
+        if (byte & kNextRow)
+            path.addRect(QRectF(x + std::ceil(c - gap), y - gap - 1, a, a));
+        if (byte & kRight)
+            path.addRect(QRectF(x + std::ceil(a - gap), y + std::floor(c - gap), a, a));
+        if (byte & kLeft)
+            path.addRect(QRectF(x - gap - 1, y + std::floor(c - gap), a, a));
+    });
+}
+
+void drawValentineQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    // The finder centres stay free for hearts whatever the finder style.
+    drawConnectedModules(path, g, bytes, [&g](int row, int column) { return inFinderCentre(g.width, row, column); });
+}
+
+void drawEasterQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    drawConnectedModules(path, g, bytes, [](int, int) { return false; });
+}
+
+void drawTiledQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal pr = g.pixelResolution;
+    const qreal gap = 0.05 * pr;
+    const qreal tile = 0.45 * pr;
+    reserveFor(path, mask, 4 * 17);
+    forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
+        const qreal x = g.cellX(column) + gap;
+        const qreal y = g.cellY(row) + gap;
+        for (int p = 0; p < 2; ++p) {
+            for (int q = 0; q < 2; ++q)
+                appendPoint(path, QSizeF(tile, tile), QPointF(x + p * 0.5 * pr, y + q * 0.5 * pr), g.radius,
+                            AllCorners);
+        }
+    });
+}
+
+void drawRotatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes, RandomSource& random)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal pr = g.pixelResolution;
+    const qreal gap = 0.05 * pr;
+    const qreal side = pr - 2 * gap;
+    reserveFor(path, mask, 18);
+    QPainterPath square;
+    square.reserve(20);
+    forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
+        const QRectF rect(std::ceil(g.cellX(column) + gap), std::ceil(g.cellY(row) + gap), side, side);
+        const int degrees = int(random.uniform(30)) - 15;
+        if (degrees == 0) {
+            addPlatformRoundedRect(path, rect, g.pointRadius);
+            return;
+        }
+        // One reused outline, copied turned, so no path is made per module.
+        square.clear();
+        addPlatformRoundedRect(square, rect, g.pointRadius);
+        const QPointF centre(rect.x() + (pr - gap) / 2, rect.y() + (pr - gap) / 2);
+        Pen pen(path, turnAbout(centre, degrees));
+        pen.trace(square);
+    });
+}
+
+void drawTriangledQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal s = g.evenSide();
+    reserveFor(path, mask, 5);
+    forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
+        const qreal x = g.cellX(column);
+        const qreal y = g.cellY(row);
+        int degrees = -1;
+        if (hasOneNeighbour(byte))
+            degrees = turnTowardsNeighbour(byte);
+        else if (byte == kDark)
+            degrees = ((row * column) % 4) * 90;
+        if (degrees < 0) {
+            path.addRect(QRectF(x, y, s, s));
+            return;
+        }
+        // The cell without the triangle above the line from mid-left to top-right, counter-clockwise.
+        Pen pen(path, turnAbout(QPointF(x + s / 2, y + s / 2), degrees));
+        pen.move(x, y);
+        pen.line(x + s, y);
+        pen.line(x + s, y + s);
+        pen.line(x, y + s / 2);
+        pen.line(x, y);
+    });
+}
+
+void drawQuarterCircleQRcode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal s = g.evenSide();
+    const qreal h = std::ceil(s / 2);
+    reserveFor(path, mask, 17);
+    forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
+        const qreal x = g.cellX(column);
+        const qreal y = g.cellY(row);
+        const bool across = (byte & (kLeft | kRight)) == (kLeft | kRight) ||
+            (byte & (kNextRow | kPreviousRow)) == (kNextRow | kPreviousRow);
+        if (across) {
+            path.addRect(QRectF(x, y, s, s));
+        } else if (hasOneNeighbour(byte)) {
+            // Quarter disc with full bottom and right edges, counter-clockwise.
+            Pen pen(path, turnAbout(QPointF(x + h, y + h), turnTowardsNeighbour(byte)));
+            pen.move(x, y);
+            pen.line(x + s, y);
+            pen.line(x + s, y + s);
+            pen.cubic(x + h, y + s, x, y + h, x, y);
+        } else if (byte == kDark) {
+            // Leaf from the bottom-left to the top-right corner, counter-clockwise.
+            Pen pen(path);
+            pen.move(x, y);
+            pen.cubic(x + s - h, y, x + s, y, x + s, y + s);
+            pen.cubic(x + h, y + s, x, y + s, x, y);
+        } else {
+            // Two neighbours meeting at a corner: the outer corner rounded.
+            appendPoint(path, QSizeF(s, s), QPointF(x, y), g.radius, cornersByNeighbours(byte));
+        }
+    });
+}
+
+void drawHorizontalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal gap = std::max(1.0, std::floor(0.05 * qreal(g.pixelResolution)));
+    const qreal c = std::ceil(g.pixelResolution);
+    reserveFor(path, mask, 17);
+    walkRuns(g, mask, 0, 1, [&](int row, int column, int, int, int count) {
+        appendPoint(path, QSizeF(count * c, c - 2 * gap), QPointF(g.cellX(column), g.cellY(row) + gap), g.radius,
+                    AllCorners);
+    });
+}
+
+void drawVerticalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal gap = std::max(1.0, std::floor(0.05 * qreal(g.pixelResolution)));
+    const qreal c = std::ceil(g.pixelResolution);
+    reserveFor(path, mask, 17);
+    walkRuns(g, mask, 1, 0, [&](int, int column, int lastRow, int, int count) {
+        appendPoint(path, QSizeF(c - 2 * gap, count * c), QPointF(g.cellX(column) + gap, g.cellY(lastRow)), g.radius,
+                    AllCorners);
+    });
+}
+
+void drawDiagonalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal pr = g.pixelResolution;
+    const qreal d = pr * std::sqrt(2.0);
+    const qreal e = 0.6 * std::ceil(pr);
+    reserveFor(path, mask, 17);
+    walkRuns(g, mask, 1, -1, [&](int, int, int lastRow, int lastColumn, int count) {
+        const QPointF corner(g.cellX(lastColumn) - (pr - d) / 2, g.cellY(lastRow) - (pr - e) / 2);
+        appendTurnedPoint(path, QSizeF(count * d, e), corner, g.radius, AllCorners, 45, QPointF(0, 0));
+    });
+}
+
+void drawDiagonalStripedRotatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+{
+    if (!drawable(g, bytes))
+        return;
+    const Mask mask(bytes, g.width);
+    const qreal pr = g.pixelResolution;
+    const qreal d = pr * std::sqrt(2.0);
+    const qreal e = 0.6 * std::ceil(pr);
+    reserveFor(path, mask, 17);
+    walkRuns(g, mask, 1, 1, [&](int row, int column, int, int, int count) {
+        const QPointF origin(g.cellX(column) - (pr - d) / 2, g.cellY(row) + 1.5 * (pr - e));
+        appendTurnedPoint(path, QSizeF(count * d, e), origin, g.radius, AllCorners, 315, QPointF(0, 1));
+    });
+}
+
+QPainterPath moduleShapesPath(const DrawGeometry& g, const std::uint8_t* mask, RandomSource& random)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    if (!drawable(g, mask))
+        return path;
+    switch (g.pixelStyle) {
+    case 1:
+        drawSeparatedQRCode(path, g, mask);
+        break;
+    case 2:
+        drawChainedQRCode(path, g, mask);
+        break;
+    case 3:
+        drawValentineQRCode(path, g, mask);
+        break;
+    case 4:
+        drawEasterQRCode(path, g, mask);
+        break;
+    case 6:
+        drawTiledQRCode(path, g, mask);
+        break;
+    case 7:
+        drawRotatedQRCode(path, g, mask, random);
+        break;
+    case 8:
+        drawTriangledQRCode(path, g, mask);
+        break;
+    case 9:
+        drawQuarterCircleQRcode(path, g, mask);
+        break;
+    case 10:
+        drawHorizontalStripedQRCode(path, g, mask);
+        break;
+    case 11:
+        drawVerticalStripedQRCode(path, g, mask);
+        break;
+    case 12:
+        drawDiagonalStripedQRCode(path, g, mask);
+        break;
+    case 13:
+        drawDiagonalStripedRotatedQRCode(path, g, mask);
+        break;
+    default:
+        if (g.pointRadius > 0)
+            drawRoundedQRCode(path, g, mask);
+        else
+            drawClassicQRCode(path, g, mask);
+        break;
+    }
+    return path;
+}
+
+} // namespace wux
