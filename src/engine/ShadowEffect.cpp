@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace wux {
@@ -28,33 +29,83 @@ std::array<int, 3> boxSizes(double sigma)
     return sizes;
 }
 
-// One box blur of half width r along rows (stride 1) or columns (stride width).
-void boxBlur(const std::vector<float>& in, std::vector<float>& out, int width, int height, int r, bool horizontal)
+// One box blur of half width r along every row (zero outside the row).
+void boxBlurRows(const std::vector<float>& in, std::vector<float>& out, int width, int height, int r)
 {
-    const int lines = horizontal ? height : width;
-    const int length = horizontal ? width : height;
-    const int step = horizontal ? 1 : width;
     const float scale = 1.0f / float(2 * r + 1);
-    for (int line = 0; line < lines; ++line) {
-        const int base = horizontal ? line * width : line;
+    for (int line = 0; line < height; ++line) {
+        const float* src = in.data() + std::size_t(line) * std::size_t(width);
+        float* dst = out.data() + std::size_t(line) * std::size_t(width);
         float sum = 0;
-        for (int k = -r; k <= r; ++k) {
-            const int idx = std::clamp(k, 0, length - 1);
-            sum += (k < 0 || k >= length) ? 0.0f : in[std::size_t(base + idx * step)];
-        }
-        for (int i = 0; i < length; ++i) {
-            out[std::size_t(base + i * step)] = sum * scale;
+        for (int k = 0; k <= r && k < width; ++k)
+            sum += src[k];
+        for (int i = 0; i < width; ++i) {
+            dst[i] = sum * scale;
             const int add = i + r + 1;
             const int remove = i - r;
-            if (add < length)
-                sum += in[std::size_t(base + add * step)];
+            if (add < width)
+                sum += src[add];
             if (remove >= 0)
-                sum -= in[std::size_t(base + remove * step)];
+                sum -= src[remove];
         }
     }
 }
 
+void transpose(const std::vector<float>& in, std::vector<float>& out, int width, int height)
+{
+    constexpr int block = 32;
+    for (int y0 = 0; y0 < height; y0 += block) {
+        for (int x0 = 0; x0 < width; x0 += block) {
+            const int y1 = std::min(height, y0 + block);
+            const int x1 = std::min(width, x0 + block);
+            for (int y = y0; y < y1; ++y) {
+                for (int x = x0; x < x1; ++x)
+                    out[std::size_t(x) * std::size_t(height) + std::size_t(y)] =
+                        in[std::size_t(y) * std::size_t(width) + std::size_t(x)];
+            }
+        }
+    }
+}
+
+// The three box blurs along the rows, then, through a transposed copy, along the columns; box blurs
+// in the two directions commute, so this equals alternating them.
+void gaussianBlur(std::vector<float>& a, int width, int height, double sigma)
+{
+    std::vector<int> radii;
+    for (const int size : boxSizes(sigma)) {
+        if ((size - 1) / 2 > 0)
+            radii.push_back((size - 1) / 2);
+    }
+    if (radii.empty())
+        return;
+    std::vector<float> tmp(a.size());
+    const auto blurRows = [&](std::vector<float>& data, int w, int h) {
+        for (const int r : radii) {
+            boxBlurRows(data, tmp, w, h, r);
+            data.swap(tmp);
+        }
+    };
+    blurRows(a, width, height);
+    std::vector<float> transposed(a.size());
+    transpose(a, transposed, width, height);
+    blurRows(transposed, height, width);
+    transpose(transposed, a, height, width);
+}
+
 } // namespace
+
+ShadowSpec designShadow(const QColor& color, float length, std::int32_t angle, float pixelResolution, double blurRadius)
+{
+    // t = (A + 270) mod 360; the offset is (cos t, −sin t) × L / 10 × pr.
+    const double t = double((std::int64_t(angle) + 270) % 360) * std::numbers::pi / 180.0;
+    const double distance = double(length) / 10.0 * double(pixelResolution);
+    ShadowSpec spec;
+    spec.offset = QPointF(std::cos(t) * distance, -std::sin(t) * distance);
+    spec.blurRadius = blurRadius;
+    spec.color = color;
+    spec.color.setAlphaF(1.0f);
+    return spec;
+}
 
 QImage shadowImage(const QImage& source, const QColor& color, double blurRadius, int* margin)
 {
@@ -74,16 +125,8 @@ QImage shadowImage(const QImage& source, const QColor& color, double blurRadius,
         for (int x = 0; x < alpha.width(); ++x)
             row[x] = float(line[x]) / 255.0f;
     }
-    if (sigma > 0) {
-        std::vector<float> tmp(a.size());
-        for (const int size : boxSizes(sigma)) {
-            const int r = (size - 1) / 2;
-            if (r <= 0)
-                continue;
-            boxBlur(a, tmp, width, height, r, true);
-            boxBlur(tmp, a, width, height, r, false);
-        }
-    }
+    if (sigma > 0)
+        gaussianBlur(a, width, height, sigma);
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
     const float red = float(color.redF()), green = float(color.greenF()), blue = float(color.blueF());
     const float opacity = float(color.alphaF());
@@ -92,8 +135,9 @@ QImage shadowImage(const QImage& source, const QColor& color, double blurRadius,
         const float* row = a.data() + std::size_t(y) * std::size_t(width);
         for (int x = 0; x < width; ++x) {
             const float value = std::clamp(row[x] * opacity, 0.0f, 1.0f);
-            line[x] = qRgba(int(std::lround(red * value * 255)), int(std::lround(green * value * 255)),
-                            int(std::lround(blue * value * 255)), int(std::lround(value * 255)));
+            // Premultiplied channels, rounded to the nearest level.
+            line[x] = qRgba(int(red * value * 255 + 0.5f), int(green * value * 255 + 0.5f),
+                            int(blue * value * 255 + 0.5f), int(value * 255 + 0.5f));
         }
     }
     return result;

@@ -5,6 +5,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <cstdint>
+
 class QPainter;
 
 namespace wux {
@@ -17,6 +19,11 @@ struct ShadowSpec
     double blurRadius = 0;
     QColor color = Qt::black;
 };
+
+// The shadow of the design: length L and angle A in degrees cast it by (sin A, cos A) × L × pr / 10
+// (y up: 0 upward, 90 to the right), in the colour made opaque.
+ShadowSpec designShadow(const QColor& color, float length, std::int32_t angle, float pixelResolution,
+                        double blurRadius);
 
 // The shadow of an image: its alpha blurred and tinted, on an image grown by `margin` pixels on
 // every side so that the blur is not cut off.

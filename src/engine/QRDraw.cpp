@@ -1,0 +1,715 @@
+#include "QRDraw.h"
+
+#include "Fills.h"
+#include "FinderShapes.h"
+#include "LogoPlacement.h"
+#include "ModuleShapes.h"
+#include "SeasonalImages.h"
+#include "ShadowEffect.h"
+#include "document/Customization.h"
+
+#include <QDateTime>
+#include <QPainter>
+
+#include <cmath>
+#include <utility>
+
+namespace wux {
+
+namespace {
+
+// Pushes the source's current value at once, then on each of its notifications.
+template <typename Source, typename Signal, typename Apply>
+void follow(std::vector<QMetaObject::Connection>& into, QRDraw* self, Source* source, Signal signal, Apply apply)
+{
+    apply(*self, *source);
+    into.push_back(QObject::connect(source, signal, self, [self, source, apply] { apply(*self, *source); }));
+}
+
+template <typename FillObject>
+void followFill(std::vector<QMetaObject::Connection>& into, QRDraw* self, FillObject* fill, bool background)
+{
+    if (!fill)
+        return;
+    if (background) {
+        follow(into, self, fill, &Fill::color1Changed, [](QRDraw& d, Fill& f) { d.setBgColor1(f.color1()); });
+        follow(into, self, fill, &Fill::color2Changed, [](QRDraw& d, Fill& f) { d.setBgColor2(f.color2()); });
+        follow(into, self, fill, &Fill::styleTypeChanged,
+               [](QRDraw& d, Fill& f) { d.setBgStyle(qint32(f.styleType())); });
+        follow(into, self, fill, &Fill::angleChanged,
+               [](QRDraw& d, Fill& f) { d.setBgGradientOrientation(qint32(f.angle())); });
+    } else {
+        follow(into, self, fill, &Fill::color1Changed, [](QRDraw& d, Fill& f) { d.setColor1(f.color1()); });
+        follow(into, self, fill, &Fill::color2Changed, [](QRDraw& d, Fill& f) { d.setColor2(f.color2()); });
+        follow(into, self, fill, &Fill::styleTypeChanged,
+               [](QRDraw& d, Fill& f) { d.setColorStyle(qint32(f.styleType())); });
+        follow(into, self, fill, &Fill::angleChanged,
+               [](QRDraw& d, Fill& f) { d.setColorGradientOrientation(qint32(f.angle())); });
+    }
+}
+
+void followShadow(std::vector<QMetaObject::Connection>& into, QRDraw* self, Shadow* shadow, bool inner)
+{
+    if (!shadow)
+        return;
+    if (inner) {
+        follow(into, self, shadow, &Shadow::colorChanged,
+               [](QRDraw& d, Shadow& s) { d.setInnerShadowColor(s.color()); });
+        follow(into, self, shadow, &Shadow::lengthChanged,
+               [](QRDraw& d, Shadow& s) { d.setInnerShadowSize(s.length()); });
+        follow(into, self, shadow, &Shadow::isUsedChanged,
+               [](QRDraw& d, Shadow& s) { d.setHasInnerShadow(s.isUsed() ? 1 : 0); });
+        follow(into, self, shadow, &Shadow::angleChanged,
+               [](QRDraw& d, Shadow& s) { d.setInnerShadowAngle(qint32(s.angle())); });
+    } else {
+        follow(into, self, shadow, &Shadow::colorChanged,
+               [](QRDraw& d, Shadow& s) { d.setOuterShadowColor(s.color()); });
+        follow(into, self, shadow, &Shadow::lengthChanged,
+               [](QRDraw& d, Shadow& s) { d.setOuterShadowSize(s.length()); });
+        follow(into, self, shadow, &Shadow::isUsedChanged,
+               [](QRDraw& d, Shadow& s) { d.setHasOuterShadow(s.isUsed() ? 1 : 0); });
+        follow(into, self, shadow, &Shadow::angleChanged,
+               [](QRDraw& d, Shadow& s) { d.setOuterShadowAngle(qint32(s.angle())); });
+    }
+}
+
+// A painter on a layer with the y-up transform and antialiasing.
+void beginLayerPainter(QPainter& painter, QImage& layer)
+{
+    painter.begin(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(yUpTransform(layer.height()));
+}
+
+QRectF wholeSquare(const DrawGeometry& g)
+{
+    return {0, 0, double(g.imageResolution), double(g.imageResolution)};
+}
+
+std::uint32_t currentSeconds()
+{
+    return std::uint32_t(QDateTime::currentSecsSinceEpoch());
+}
+
+} // namespace
+
+QRDraw::QRDraw(QObject* parent)
+    : QObject(parent)
+    , m_seasonalSeed(currentSeconds)
+{
+}
+
+QRDraw::~QRDraw()
+{
+    unbindCustomization();
+}
+
+// --- Symbol and customization -----------------------------------------------------------------
+
+void QRDraw::setQRCode(const QRcode* code, std::shared_ptr<const ControlPoints> controlPoints,
+                       std::shared_ptr<const ControlPoints> mainControlPoints)
+{
+    m_qrFilter.reset();
+    m_qrCodeData.clear();
+    m_qrCode = QRcode {};
+    if (!code || !code->data || code->width <= 0)
+        return;
+    const std::size_t count = std::size_t(code->width) * std::size_t(code->width);
+    m_qrCodeData.assign(code->data, code->data + count);
+    m_qrCode.version = code->version;
+    m_qrCode.width = code->width;
+    m_qrCode.data = m_qrCodeData.data();
+    m_qrFilter = QRFilter::filterWithQRCode(&m_qrCode);
+    if (!m_qrFilter) {
+        m_qrCodeData.clear();
+        m_qrCode = QRcode {};
+        return;
+    }
+    m_smallControlPoints = std::move(controlPoints);
+    m_mainControlPoints = std::move(mainControlPoints);
+    m_flags.qrCodeChanged = true;
+    draw();
+}
+
+void QRDraw::setCustomization(Customization* customization)
+{
+    if (customization == m_customization.data())
+        return;
+    unbindCustomization();
+    m_customization = customization;
+    if (m_customization)
+        bindCustomization();
+    m_flags.qrCodeChanged = true;
+    draw();
+}
+
+void QRDraw::bindCustomization()
+{
+    const bool wasResetting = m_resetInProgress;
+    setResetInProgress(true);
+    for (std::size_t group = 0; group < BindingGroupCount; ++group)
+        bindGroup(BindingGroup(group));
+    setResetInProgress(wasResetting);
+}
+
+void QRDraw::unbindCustomization()
+{
+    for (auto& connections : m_bindings) {
+        for (const auto& connection : connections)
+            QObject::disconnect(connection);
+        connections.clear();
+    }
+}
+
+void QRDraw::bindGroup(BindingGroup group)
+{
+    Customization* c = m_customization.data();
+    if (!c)
+        return;
+    auto& into = m_bindings[group];
+    switch (group) {
+    case CustomizationGroup:
+        follow(into, this, c, &Customization::pixelSizeChanged,
+               [](QRDraw& d, Customization& s) { d.setPixelResolution(float(s.pixelSize())); });
+        follow(into, this, c, &Customization::cornerRadiusChanged,
+               [](QRDraw& d, Customization& s) { d.setRadius(s.cornerRadius()); });
+        follow(into, this, c, &Customization::pixelStyleTypeChanged,
+               [](QRDraw& d, Customization& s) { d.setPixelStyle(qint32(s.pixelStyleType())); });
+        // A replaced design object is followed from then on.
+        into.push_back(connect(c, &Customization::pixelFillChanged, this, [this] { rebindGroup(PixelFillGroup); }));
+        into.push_back(
+            connect(c, &Customization::backgroundFillChanged, this, [this] { rebindGroup(BackgroundFillGroup); }));
+        into.push_back(connect(c, &Customization::allignmentPatternsChanged, this,
+                               [this] { rebindGroup(AllignmentPatternsGroup); }));
+        into.push_back(connect(c, &Customization::logoChanged, this, [this] { rebindGroup(LogoGroup); }));
+        into.push_back(connect(c, &Customization::innerShadowChanged, this, [this] { rebindGroup(InnerShadowGroup); }));
+        into.push_back(connect(c, &Customization::outerShadowChanged, this, [this] { rebindGroup(OuterShadowGroup); }));
+        return;
+    case PixelFillGroup:
+        followFill(into, this, c->pixelFill(), false);
+        return;
+    case BackgroundFillGroup:
+        followFill(into, this, c->backgroundFill(), true);
+        return;
+    case AllignmentPatternsGroup: {
+        AllignmentPatterns* p = c->allignmentPatterns();
+        if (!p)
+            return;
+        using A = AllignmentPatterns;
+        follow(into, this, p, &A::primaryEyeColorChanged,
+               [](QRDraw& d, A& s) { d.setControlPointsColor(s.primaryEyeColor()); });
+        follow(into, this, p, &A::eyeColor2Changed, [](QRDraw& d, A& s) { d.setControlPointsColor2(s.eyeColor2()); });
+        follow(into, this, p, &A::eyeColor3Changed, [](QRDraw& d, A& s) { d.setControlPointsColor3(s.eyeColor3()); });
+        follow(into, this, p, &A::colorOverrideTypeChanged,
+               [](QRDraw& d, A& s) { d.setControlPoints(qint32(s.colorOverrideType())); });
+        follow(into, this, p, &A::styleTypeChanged,
+               [](QRDraw& d, A& s) { d.setControlPointsStyle(qint32(s.styleType())); });
+        follow(into, this, p, &A::fillOverrideTypeChanged,
+               [](QRDraw& d, A& s) { d.setHasControlPointsBorder(qint32(s.fillOverrideType())); });
+        return;
+    }
+    case LogoGroup: {
+        Logo* logo = c->logo();
+        if (!logo)
+            return;
+        follow(into, this, logo, &Logo::sizeChanged, [](QRDraw& d, Logo& s) { d.setLogoSizeNum(qint32(s.size())); });
+        follow(into, this, logo, &Logo::overlayLayoutTypeChanged,
+               [](QRDraw& d, Logo& s) { d.setLogoLayout(qint32(s.overlayLayoutType())); });
+        follow(into, this, logo, &Logo::imageChanged, [](QRDraw& d, Logo& s) { d.setNsLogoImage(s.image()); });
+        return;
+    }
+    case InnerShadowGroup:
+        followShadow(into, this, c->innerShadow(), true);
+        return;
+    case OuterShadowGroup:
+        followShadow(into, this, c->outerShadow(), false);
+        return;
+    case BindingGroupCount:
+        return;
+    }
+}
+
+void QRDraw::rebindGroup(BindingGroup group)
+{
+    for (const auto& connection : m_bindings[group])
+        QObject::disconnect(connection);
+    m_bindings[group].clear();
+    const bool wasResetting = m_resetInProgress;
+    setResetInProgress(true);
+    bindGroup(group);
+    setResetInProgress(wasResetting);
+    if (!m_resetInProgress)
+        draw();
+}
+
+// --- Design values ------------------------------------------------------------------------------
+
+template <typename T> void QRDraw::setDesignValue(T& field, const T& value, void (QRDraw::*changed)(), DesignKey key)
+{
+    field = value;
+    Q_EMIT(this->*changed)();
+    designValueChanged(key);
+}
+
+void QRDraw::designValueChanged(DesignKey key)
+{
+    switch (key) {
+    case DesignKey::ModuleFill:
+        m_flags.qrColorChanged = true;
+        break;
+    case DesignKey::BackgroundFill:
+        m_flags.backgroundChanged = true;
+        break;
+    case DesignKey::PixelResolution:
+        m_flags.qrCodeWidthChanged = true;
+        break;
+    case DesignKey::FinderKind:
+        m_flags.controlPointsChanged = true;
+        m_flags.qrColorChanged = true;
+        m_flags.qrCodeChanged = true;
+        break;
+    case DesignKey::FinderColor:
+        m_flags.controlPointsChanged = true;
+        m_flags.qrColorChanged = true;
+        break;
+    case DesignKey::PixelStyle:
+    case DesignKey::Shadow:
+        m_flags.qrCodeChanged = true;
+        m_flags.qrColorChanged = true;
+        break;
+    case DesignKey::ModuleShape:
+        m_flags.qrCodeChanged = true;
+        break;
+    case DesignKey::LogoSize:
+        m_flags.qrCodeChanged = true;
+        if (m_qrFilter && (m_logoLayout == LogoClearsModules || m_logoLayout == LogoFillsModules)) {
+            m_qrFilter->regenerate();
+            ++m_maskRebuilds;
+        }
+        break;
+    case DesignKey::LogoLayout:
+        m_flags.qrCodeChanged = true;
+        if (m_qrFilter) {
+            m_qrFilter->regenerate();
+            ++m_maskRebuilds;
+        }
+        break;
+    }
+    if (hasQRCode() && !m_resetInProgress)
+        draw();
+}
+
+void QRDraw::setBgColor1(const Color& c)
+{
+    setDesignValue(m_bgColor1, c, &QRDraw::bgColor1Changed, DesignKey::BackgroundFill);
+}
+void QRDraw::setBgColor2(const Color& c)
+{
+    setDesignValue(m_bgColor2, c, &QRDraw::bgColor2Changed, DesignKey::BackgroundFill);
+}
+void QRDraw::setBgStyle(qint32 v)
+{
+    setDesignValue(m_bgStyle, v, &QRDraw::bgStyleChanged, DesignKey::BackgroundFill);
+}
+void QRDraw::setBgGradientOrientation(qint32 v)
+{
+    setDesignValue(m_bgGradientOrientation, v, &QRDraw::bgGradientOrientationChanged, DesignKey::BackgroundFill);
+}
+void QRDraw::setColor1(const Color& c)
+{
+    setDesignValue(m_color1, c, &QRDraw::color1Changed, DesignKey::ModuleFill);
+}
+void QRDraw::setColor2(const Color& c)
+{
+    setDesignValue(m_color2, c, &QRDraw::color2Changed, DesignKey::ModuleFill);
+}
+void QRDraw::setColorStyle(qint32 v)
+{
+    setDesignValue(m_colorStyle, v, &QRDraw::colorStyleChanged, DesignKey::ModuleFill);
+}
+void QRDraw::setColorGradientOrientation(qint32 v)
+{
+    setDesignValue(m_colorGradientOrientation, v, &QRDraw::colorGradientOrientationChanged, DesignKey::ModuleFill);
+}
+void QRDraw::setControlPointsColor(const Color& c)
+{
+    setDesignValue(m_controlPointsColor, c, &QRDraw::controlPointsColorChanged, DesignKey::FinderColor);
+}
+void QRDraw::setControlPointsColor2(const Color& c)
+{
+    setDesignValue(m_controlPointsColor2, c, &QRDraw::controlPointsColor2Changed, DesignKey::FinderColor);
+}
+void QRDraw::setControlPointsColor3(const Color& c)
+{
+    setDesignValue(m_controlPointsColor3, c, &QRDraw::controlPointsColor3Changed, DesignKey::FinderColor);
+}
+void QRDraw::setControlPoints(qint32 v)
+{
+    setDesignValue(m_controlPoints, v, &QRDraw::controlPointsChanged, DesignKey::FinderKind);
+}
+void QRDraw::setControlPointsStyle(qint32 v)
+{
+    setDesignValue(m_controlPointsStyle, v, &QRDraw::controlPointsStyleChanged, DesignKey::FinderKind);
+}
+void QRDraw::setHasControlPointsBorder(qint32 v)
+{
+    setDesignValue(m_hasControlPointsBorder, v, &QRDraw::hasControlPointsBorderChanged, DesignKey::FinderColor);
+}
+void QRDraw::setPixelResolution(float v)
+{
+    setDesignValue(m_pixelResolution, v, &QRDraw::pixelResolutionChanged, DesignKey::PixelResolution);
+}
+void QRDraw::setRadius(float v)
+{
+    setDesignValue(m_radius, v, &QRDraw::radiusChanged, DesignKey::ModuleShape);
+}
+void QRDraw::setPixelStyle(qint32 v)
+{
+    setDesignValue(m_pixelStyle, v, &QRDraw::pixelStyleChanged, DesignKey::PixelStyle);
+}
+void QRDraw::setLogoSizeNum(qint32 v)
+{
+    setDesignValue(m_logoSizeNum, v, &QRDraw::logoSizeNumChanged, DesignKey::LogoSize);
+}
+void QRDraw::setLogoLayout(qint32 v)
+{
+    setDesignValue(m_logoLayout, v, &QRDraw::logoLayoutChanged, DesignKey::LogoLayout);
+}
+void QRDraw::setNsLogoImage(const QImage& image)
+{
+    setDesignValue(m_nsLogoImage, image, &QRDraw::nsLogoImageChanged, DesignKey::ModuleShape);
+}
+void QRDraw::setInnerShadowColor(const std::optional<Color>& c)
+{
+    setDesignValue(m_innerShadowColor, c, &QRDraw::innerShadowColorChanged, DesignKey::Shadow);
+}
+void QRDraw::setOuterShadowColor(const std::optional<Color>& c)
+{
+    setDesignValue(m_outerShadowColor, c, &QRDraw::outerShadowColorChanged, DesignKey::Shadow);
+}
+void QRDraw::setInnerShadowSize(float v)
+{
+    setDesignValue(m_innerShadowSize, v, &QRDraw::innerShadowSizeChanged, DesignKey::Shadow);
+}
+void QRDraw::setOuterShadowSize(float v)
+{
+    setDesignValue(m_outerShadowSize, v, &QRDraw::outerShadowSizeChanged, DesignKey::Shadow);
+}
+void QRDraw::setInnerShadowAngle(qint32 v)
+{
+    setDesignValue(m_innerShadowAngle, v, &QRDraw::innerShadowAngleChanged, DesignKey::Shadow);
+}
+void QRDraw::setOuterShadowAngle(qint32 v)
+{
+    setDesignValue(m_outerShadowAngle, v, &QRDraw::outerShadowAngleChanged, DesignKey::Shadow);
+}
+void QRDraw::setHasInnerShadow(qint32 v)
+{
+    setDesignValue(m_hasInnerShadow, v, &QRDraw::hasInnerShadowChanged, DesignKey::Shadow);
+}
+void QRDraw::setHasOuterShadow(qint32 v)
+{
+    setDesignValue(m_hasOuterShadow, v, &QRDraw::hasOuterShadowChanged, DesignKey::Shadow);
+}
+
+// --- Plain state ----------------------------------------------------------------------------------
+
+void QRDraw::setDrawToCanvas(bool on)
+{
+    m_drawToCanvas = on;
+    Q_EMIT drawToCanvasChanged();
+}
+
+void QRDraw::setResetInProgress(bool on)
+{
+    m_resetInProgress = on;
+    Q_EMIT resetInProgressChanged();
+}
+
+void QRDraw::setIsDrawActive(bool on)
+{
+    m_isDrawActive = on;
+    Q_EMIT isDrawActiveChanged();
+}
+
+void QRDraw::setImageResolution(qint32 side)
+{
+    m_imageResolution = side;
+    Q_EMIT imageResolutionChanged();
+}
+
+void QRDraw::setBorder(float border)
+{
+    m_border = border;
+    Q_EMIT borderChanged();
+}
+
+void QRDraw::setPixelsPerRow(qint32 width)
+{
+    m_pixelsPerRow = width;
+    Q_EMIT pixelsPerRowChanged();
+}
+
+void QRDraw::setQrCodeBezierPath(const QPainterPath& path)
+{
+    m_qrCodeBezierPath = path;
+    Q_EMIT qrCodeBezierPathChanged();
+}
+
+void QRDraw::setRandomSource(RandomSource* random)
+{
+    m_random = random;
+}
+
+void QRDraw::setSeasonalSeedSource(std::function<std::uint32_t()> seedSource)
+{
+    m_seasonalSeed = seedSource ? std::move(seedSource) : std::function<std::uint32_t()>(currentSeconds);
+}
+
+RandomSource& QRDraw::random()
+{
+    return m_random ? *m_random : m_ownRandom;
+}
+
+// --- Drawing --------------------------------------------------------------------------------------
+
+DrawGeometry QRDraw::geometry() const
+{
+    DrawGeometry g;
+    g.width = m_pixelsPerRow;
+    g.pixelResolution = m_pixelResolution;
+    g.border = m_border;
+    g.radius = m_radius;
+    g.pointRadius = m_pointRadius;
+    g.imageResolution = m_imageResolution;
+    g.pixelStyle = m_pixelStyle;
+    g.controlPointsStyle = m_controlPointsStyle;
+    return g;
+}
+
+QImage QRDraw::newLayer() const
+{
+    QImage layer(m_imageResolution, m_imageResolution, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+    return layer;
+}
+
+QImage QRDraw::draw()
+{
+    if (!m_qrFilter || !m_smallControlPoints || !m_mainControlPoints)
+        return {};
+    // Sizes are bounded before any bitmap is made.
+    const int width = m_qrFilter->width();
+    if (!std::isfinite(m_pixelResolution) || m_pixelResolution < 1)
+        return {};
+    const double side = double(width) * double(m_pixelResolution) + 4.0 * double(m_pixelResolution);
+    if (side > maximumImageSide)
+        return {};
+
+    setIsDrawActive(true);
+    if (m_pixelsPerRow != width) {
+        m_flags.qrCodeWidthChanged = true;
+        setPixelsPerRow(width);
+    }
+    m_pointRadius = m_radius * m_pixelResolution;
+    setBorder(2 * m_pixelResolution);
+    setImageResolution(qint32(float(width) * m_pixelResolution + 2 * m_border));
+    const DrawGeometry g = geometry();
+
+    applyLogoMaskEdits(g);
+    if (m_flags.backgroundChanged || m_flags.qrCodeWidthChanged)
+        drawBackground(g);
+    if (m_flags.qrCodeChanged || m_flags.qrColorChanged || m_flags.qrCodeWidthChanged || m_flags.controlPointsChanged)
+        drawQRCode(g);
+    m_qrFinalImage = combineLayers(g);
+    if (m_drawToCanvas)
+        Q_EMIT imageReady(m_qrFinalImage);
+    setIsDrawActive(false);
+    return m_qrFinalImage;
+}
+
+void QRDraw::applyLogoMaskEdits(const DrawGeometry& g)
+{
+    // The edits last until the mask is rebuilt; apply them whenever the module shapes are redrawn, so
+    // the first drawing of a symbol or a design has them too.
+    if (!m_flags.qrCodeChanged && !m_flags.qrCodeWidthChanged)
+        return;
+    if (m_logoLayout == LogoFillsModules) {
+        m_logoTransparency = addPixelsUnderLogo(*m_qrFilter, g, m_nsLogoImage, m_logoLayout, m_logoSizeNum);
+        m_flags.qrCodeChanged = true;
+    } else if (m_logoLayout == LogoClearsModules) {
+        m_logoTransparency = erasePixelsUnderLogo(*m_qrFilter, g, m_nsLogoImage, m_logoLayout, m_logoSizeNum);
+        m_flags.qrCodeChanged = true;
+    }
+}
+
+void QRDraw::drawBackground(const DrawGeometry& g)
+{
+    if (m_imgPozadie.isNull() || m_flags.qrCodeWidthChanged || m_imgPozadie.width() != g.imageResolution)
+        m_imgPozadie = newLayer();
+    else
+        m_imgPozadie.fill(Qt::transparent);
+    QPainter painter;
+    beginLayerPainter(painter, m_imgPozadie);
+    drawColorForBackground(painter, g);
+    painter.end();
+    m_flags.backgroundChanged = false;
+    ++m_drawCounts.background;
+}
+
+void QRDraw::drawQRCode(const DrawGeometry& g)
+{
+    if (m_flags.qrCodeChanged || m_flags.qrCodeWidthChanged)
+        drawQRPixels(g);
+    if ((m_flags.qrCodeChanged && m_hasInnerShadow) || m_flags.qrColorChanged || m_flags.qrCodeWidthChanged)
+        drawQRColor(g);
+    m_flags.qrCodeChanged = false;
+
+    m_imgColoredQRCode = newLayer();
+    QPainter painter;
+    beginLayerPainter(painter, m_imgColoredQRCode);
+    painter.fillRect(wholeSquare(g), Qt::white);
+    drawImageUpright(painter, wholeSquare(g), m_imgFarba);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+    drawImageUpright(painter, wholeSquare(g), m_imgQRPixels);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_pixelStyle == 3 || m_pixelStyle == 4)
+        insertImages(painter, g, m_qrFilter->filter(), m_mainControlPoints.get(), m_seasonalSeed());
+    painter.end();
+    ++m_drawCounts.coloredCode;
+}
+
+void QRDraw::drawQRPixels(const DrawGeometry& g)
+{
+    m_imgQRPixels = newLayer();
+    QPainter painter;
+    beginLayerPainter(painter, m_imgQRPixels);
+    QPainterPath outline = moduleShapesPath(g, m_qrFilter->filter(), random());
+    outline.setFillRule(Qt::WindingFill);
+    painter.fillPath(outline, Qt::black);
+    drawControlPointsStyle(painter, g, m_mainControlPoints.get(), outline);
+    painter.end();
+    setQrCodeBezierPath(outline);
+    ++m_drawCounts.moduleShapes;
+}
+
+void QRDraw::drawQRColor(const DrawGeometry& g)
+{
+    if (!m_flags.qrColorChanged && !m_flags.qrCodeWidthChanged && !m_hasInnerShadow)
+        return;
+    if (m_imgFarba.isNull() || m_flags.qrCodeWidthChanged || m_imgFarba.width() != g.imageResolution)
+        m_imgFarba = newLayer();
+    else
+        m_imgFarba.fill(Qt::transparent);
+    QPainter painter;
+    beginLayerPainter(painter, m_imgFarba);
+    drawColorForForeground(painter, g);
+    if (m_hasInnerShadow && m_innerShadowColor) {
+        const ShadowSpec shadow = designShadow(m_innerShadowColor->toQColor(), m_innerShadowSize, m_innerShadowAngle,
+                                               m_pixelResolution, 2.0 * m_pixelResolution / 3.0);
+        drawImageWithShadow(painter, wholeSquare(g), innerShadow(), shadow);
+    } else if (m_hasInnerShadow) {
+        // Without a colour there is no shadow, only the whitening outside the shapes.
+        drawImageUpright(painter, wholeSquare(g), innerShadow());
+    }
+    painter.end();
+    m_flags.qrColorChanged = false;
+    ++m_drawCounts.moduleColor;
+}
+
+QImage QRDraw::innerShadow() const
+{
+    QImage holes = newLayer();
+    holes.fill(Qt::white);
+    QPainter painter(&holes);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.drawImage(QPointF(0, 0), m_imgQRPixels);
+    painter.end();
+    return holes;
+}
+
+void QRDraw::drawColorForForeground(QPainter& painter, const DrawGeometry& g)
+{
+    paintFill(painter, g, FillSpec {m_colorStyle, m_color1, m_color2, m_colorGradientOrientation});
+    if ((m_controlPoints >= 1 && m_controlPoints <= 3) || m_pixelStyle == 4) {
+        const EyeColors colors {m_controlPointsColor.toQColor(), m_controlPointsColor2.toQColor(),
+                                m_controlPointsColor3.toQColor(), m_controlPoints, m_hasControlPointsBorder};
+        drawColoredControlPoints(painter, g, colors, m_mainControlPoints.get(), m_smallControlPoints.get());
+        m_flags.controlPointsChanged = false;
+    }
+}
+
+void QRDraw::drawColorForBackground(QPainter& painter, const DrawGeometry& g) const
+{
+    paintFill(painter, g, FillSpec {m_bgStyle, m_bgColor1, m_bgColor2, m_bgGradientOrientation});
+}
+
+void QRDraw::drawCodeAndLogo(QPainter& painter, const DrawGeometry& g) const
+{
+    const bool hasLogo = !m_nsLogoImage.isNull();
+    if (hasLogo &&
+        (m_logoLayout == LogoUnderCode || m_logoLayout == LogoClearsModules || m_logoLayout == LogoCoversImage))
+        drawLogo(painter, g, m_nsLogoImage, m_logoLayout, m_logoSizeNum);
+    painter.save();
+    if (m_hasOuterShadow && m_outerShadowColor) {
+        const ShadowSpec shadow = designShadow(m_outerShadowColor->toQColor(), m_outerShadowSize, m_outerShadowAngle,
+                                               m_pixelResolution, m_pixelResolution / 3.0);
+        drawImageWithShadow(painter, wholeSquare(g), m_imgColoredQRCode, shadow);
+    } else {
+        drawImageUpright(painter, wholeSquare(g), m_imgColoredQRCode);
+    }
+    painter.restore();
+    if (hasLogo && (m_logoLayout == LogoOverCode || m_logoLayout == LogoFillsModules))
+        drawLogo(painter, g, m_nsLogoImage, m_logoLayout, m_logoSizeNum);
+}
+
+QImage QRDraw::combineLayers(const DrawGeometry& g)
+{
+    QImage final = newLayer();
+    QPainter painter;
+    beginLayerPainter(painter, final);
+    painter.fillRect(wholeSquare(g), Qt::white);
+    drawImageUpright(painter, wholeSquare(g), m_imgPozadie);
+    drawCodeAndLogo(painter, g);
+    painter.end();
+    m_flags.qrCodeWidthChanged = false;
+    ++m_drawCounts.composition;
+    return final;
+}
+
+QImage QRDraw::transparentLayersWithDpi(double dpi, quint32 resolution)
+{
+    if (m_imgColoredQRCode.isNull() || m_imageResolution <= 0)
+        return {};
+    if (!(dpi >= 1))
+        dpi = defaultDpi;
+    if (resolution < 1)
+        resolution = defaultResolution;
+    if (resolution > quint32(maximumImageSide))
+        return {};
+    const DrawGeometry g = geometry();
+    QImage layers = newLayer();
+    QPainter painter;
+    beginLayerPainter(painter, layers);
+    drawCodeAndLogo(painter, g);
+    painter.end();
+    m_flags.qrCodeWidthChanged = false;
+
+    const int side = int(resolution);
+    QImage scaled(side, side, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    painter.begin(&scaled);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, side, side), layers);
+    painter.end();
+    // Size in points: side × internalDpi / dpi.
+    const int dotsPerMeter = int(std::lround(dpi / 0.0254));
+    scaled.setDotsPerMeterX(dotsPerMeter);
+    scaled.setDotsPerMeterY(dotsPerMeter);
+    m_transparentQrCode = scaled;
+    ++m_drawCounts.transparentComposition;
+    return m_transparentQrCode;
+}
+
+} // namespace wux
