@@ -1,0 +1,10 @@
+#include "PlainControllerImport.h"
+
+namespace wux {
+
+void PlainControllerImport::readValues()
+{
+    m_text = textValue(QStringLiteral("kPlainControllerPlainTextView"));
+}
+
+} // namespace wux
