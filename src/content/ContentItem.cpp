@@ -83,8 +83,9 @@ QString debugDescription(const QString& text)
             result += u"\\\\";
             break;
         default:
+            // Other ASCII controls as two hexadecimal digits ("\u{07}"); the rest of Unicode as it is.
             if (scalar < 0x20 || scalar == 0x7f)
-                result += QStringLiteral("\\u{") + QString::number(scalar, 16).toUpper() + QLatin1Char('}');
+                result += QStringLiteral("\\u{%1}").arg(QString::number(scalar, 16).toUpper(), 2, QLatin1Char('0'));
             else
                 result += QString::fromUcs4(&scalar, 1);
         }

@@ -19,7 +19,8 @@ constexpr int fractionDigits = 6;
 
 // Rounds the decimal digits of `value` to six fraction digits, halves to even. The digits are
 // the shortest ones that read back as `value`, so 0.1234565 rounds as the decimal it looks like.
-// Gives no text for a number that is not finite. Zero has no sign.
+// Gives no text for a number that is not finite. A negative number keeps its sign also when it
+// rounds to zero ("-0"), as the platform's number formatter writes it.
 QString formattedDegrees(double value)
 {
     if (!std::isfinite(value))
@@ -74,7 +75,7 @@ QString formattedDegrees(double value)
     fraction.erase(fraction.find_last_not_of('0') + 1);
     if (!fraction.empty())
         text += '.' + fraction;
-    if (negative && text != "0")
+    if (negative)
         text.insert(text.begin(), '-');
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }

@@ -1,13 +1,11 @@
 #include "content/CalendarEvent.h"
-#include "platform/JsonRecord.h"
-#include "platform/OrderedJson.h"
 #include "support/TestSupport.h"
 #include "ContentTestSupport.h"
+#include "StoredFormSupport.h"
 #include "TestClock.h"
 
 #include <gtest/gtest.h>
 
-#include <QJsonDocument>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -32,23 +30,6 @@ protected:
 QString vevent(const QString& lines)
 {
     return u"BEGIN:VEVENT\r\n"_s + lines + kNewDates + u"END:VEVENT"_s;
-}
-
-QByteArray written(const json::Object& object)
-{
-    QByteArray out;
-    EXPECT_TRUE(json::writePretty(json::Value(object), out));
-    return out;
-}
-
-std::unique_ptr<CalendarEvent> decoded(const QByteArray& json, QString* error = nullptr)
-{
-    JsonRecord record(QJsonDocument::fromJson(json).object());
-    auto event = CalendarEvent::decode(record);
-    if (error)
-        *error = record.error();
-    EXPECT_EQ(event == nullptr, record.failed());
-    return event;
 }
 
 TEST_F(CalendarEventTest, NewEventIsTheTwoDateLinesInABlock)
@@ -257,7 +238,7 @@ TEST_F(CalendarEventTest, EncodesFiveKeysInOrder)
     event.setEventDescription(u"two\nlines"_s);
     event.setWww(u"https://x.test/?a=1&b=2"_s);
     event.time()->setTimeZone(zone("Europe/Berlin"));
-    EXPECT_EQ(written(event.encode()),
+    EXPECT_EQ(test::writtenRecord(event.encode()),
               QByteArray("{\n"
                          "  \"summary\": \"Lunch\",\n"
                          "  \"time\": {\n"
@@ -285,11 +266,11 @@ TEST_F(CalendarEventTest, RoundTripKeepsEveryField)
     event.time()->setTimeZone(zone("Asia/Tokyo"));
 
     testing::internal::CaptureStdout();
-    const auto back = decoded(written(event.encode()));
+    const auto back = test::decoded<CalendarEvent>(test::writtenRecord(event.encode()));
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     ASSERT_TRUE(back);
     EXPECT_EQ(back->qrString(), event.qrString());
-    EXPECT_EQ(written(back->encode()), written(event.encode()));
+    EXPECT_EQ(test::writtenRecord(back->encode()), test::writtenRecord(event.encode()));
     EXPECT_EQ(back->time()->contentParent(), back.get());
     EXPECT_EQ(back->time()->parent(), back.get());
     EXPECT_EQ(back->document(), nullptr);
@@ -297,7 +278,7 @@ TEST_F(CalendarEventTest, RoundTripKeepsEveryField)
 
 TEST_F(CalendarEventTest, LenientReadGivesCreationValues)
 {
-    const auto onlySummary = decoded(R"({"summary": "Only"})");
+    const auto onlySummary = test::decoded<CalendarEvent>(R"({"summary": "Only"})");
     ASSERT_TRUE(onlySummary);
     EXPECT_EQ(onlySummary->summary(), u"Only"_s);
     EXPECT_TRUE(onlySummary->location().isEmpty());
@@ -309,7 +290,7 @@ TEST_F(CalendarEventTest, LenientReadGivesCreationValues)
     EXPECT_TRUE(onlySummary->time()->usesTimeZone());
     EXPECT_EQ(onlySummary->time()->contentParent(), onlySummary.get());
 
-    const auto emptyTime = decoded(R"({"time": {}, "www": null})");
+    const auto emptyTime = test::decoded<CalendarEvent>(R"({"time": {}, "www": null})");
     ASSERT_TRUE(emptyTime);
     EXPECT_EQ(emptyTime->time()->startDate(), instant("2021-02-10T09:00:00Z"));
     EXPECT_FALSE(emptyTime->time()->usesTimeZone());
@@ -341,7 +322,7 @@ TEST_F(CalendarEventTest, ValuesOfTheWrongKindFailTheRead)
     };
     for (const auto& c : cases) {
         QString error;
-        EXPECT_FALSE(decoded(c.json, &error)) << c.json;
+        EXPECT_FALSE(test::decoded<CalendarEvent>(c.json, &error)) << c.json;
         EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.errorPath) + u": "_s))
             << c.json << " -> " << error.toStdString();
     }

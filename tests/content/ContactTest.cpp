@@ -3,7 +3,6 @@
 #include "platform/JsonRecord.h"
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"
-#include "CodingTestSupport.h"
 #include "ContentTestSupport.h"
 #include "StoredFormSupport.h"
 

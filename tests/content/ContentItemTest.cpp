@@ -106,6 +106,9 @@ TEST(ContentItem, DebugDescriptionEscapes)
         {u"l1\nl2\r\t"_s, u"\"l1\\nl2\\r\\t\""_s},
         {u"it's"_s, u"\"it\\'s\""_s},
         {QString(QChar(0x1b)) + QChar(u'\0'), u"\"\\u{1B}\\0\""_s},
+        // Other ASCII controls always take two hexadecimal digits; controls beyond ASCII stay.
+        {u"\u0007\u0001\u007f"_s, u"\"\\u{07}\\u{01}\\u{7F}\""_s},
+        {u"a\u0085b"_s, u"\"a\u0085b\""_s},
         {u"Grüße 日本"_s, u"\"Grüße 日本\""_s},
     };
     for (const auto& c : cases)

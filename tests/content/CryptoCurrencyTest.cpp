@@ -1,7 +1,7 @@
 #include "content/CryptoCurrency.h"
 #include "support/TestSupport.h"
-#include "CodingTestSupport.h"
 #include "ContentTestSupport.h"
+#include "StoredFormSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -125,14 +125,14 @@ TEST(CryptoCurrency, Description)
 TEST(CryptoCurrency, EncodesInKeyOrderAndRoundTrips)
 {
     auto item = makeCrypto(u" r"_s, u"1"_s, u"m&n"_s, -4);
-    EXPECT_EQ(test::encodedText(item->encode()),
+    EXPECT_EQ(test::writtenRecord(item->encode()),
               QByteArray("{\n"
                          "  \"receiver\": \" r\",\n"
                          "  \"amount\": \"1\",\n"
                          "  \"message\": \"m&n\",\n"
                          "  \"schemeType\": -4\n"
                          "}\n"));
-    auto back = test::decodeObject<CryptoCurrency>(test::jsonObject(item->encode()));
+    auto back = test::decoded<CryptoCurrency>(test::writtenObject(item->encode()));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->receiver(), u" r"_s);
     EXPECT_EQ(back->amount(), u"1"_s);
@@ -142,7 +142,7 @@ TEST(CryptoCurrency, EncodesInKeyOrderAndRoundTrips)
 
 TEST(CryptoCurrency, DecodingRequiresEveryKey)
 {
-    auto valid = test::jsonObject(CryptoCurrency().encode());
+    auto valid = test::writtenObject(CryptoCurrency().encode());
     test::expectStrictKeys<CryptoCurrency>(valid,
                                            {{u"receiver"_s, 1},
                                             {u"amount"_s, 0.5},

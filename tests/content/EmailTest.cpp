@@ -1,7 +1,7 @@
 #include "content/Email.h"
 #include "support/TestSupport.h"
-#include "CodingTestSupport.h"
 #include "ContentTestSupport.h"
+#include "StoredFormSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -111,7 +111,7 @@ TEST(Email, Description)
 TEST(Email, EncodesInKeyOrderAndRoundTrips)
 {
     auto email = makeEmail({u"a@b.c"_s, u" c "_s, {}, u"Grüße"_s, u"l1\nl2"_s});
-    EXPECT_EQ(test::encodedText(email->encode()),
+    EXPECT_EQ(test::writtenRecord(email->encode()),
               QByteArray("{\n"
                          "  \"recepient\": \"a@b.c\",\n"
                          "  \"cc\": \" c \",\n"
@@ -119,7 +119,7 @@ TEST(Email, EncodesInKeyOrderAndRoundTrips)
                          "  \"subject\": \"Grüße\",\n"
                          "  \"body\": \"l1\\nl2\"\n"
                          "}\n"));
-    auto back = test::decodeObject<Email>(test::jsonObject(email->encode()));
+    auto back = test::decoded<Email>(test::writtenObject(email->encode()));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->cc(), u" c "_s);
     EXPECT_EQ(back->qrString(), email->qrString());
@@ -128,7 +128,7 @@ TEST(Email, EncodesInKeyOrderAndRoundTrips)
 
 TEST(Email, DecodingRequiresEveryKey)
 {
-    auto valid = test::jsonObject(Email().encode());
+    auto valid = test::writtenObject(Email().encode());
     test::expectStrictKeys<Email>(valid, {{u"recepient"_s, 1}, {u"cc"_s, true}, {u"body"_s, QJsonObject()}});
 }
 

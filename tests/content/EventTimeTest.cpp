@@ -1,11 +1,9 @@
 #include "content/EventTime.h"
-#include "platform/JsonRecord.h"
-#include "platform/OrderedJson.h"
+#include "StoredFormSupport.h"
 #include "TestClock.h"
 
 #include <gtest/gtest.h>
 
-#include <QJsonDocument>
 #include <QSignalSpy>
 
 using namespace Qt::Literals::StringLiterals;
@@ -29,23 +27,6 @@ void recordSignals(EventTime& time, QStringList& log)
 {
     QObject::connect(&time, &EventTime::startDateChanged, [&log] { log.append(u"start"_s); });
     QObject::connect(&time, &EventTime::endDateChanged, [&log] { log.append(u"end"_s); });
-}
-
-std::unique_ptr<EventTime> decoded(const QByteArray& json, QString* error = nullptr)
-{
-    JsonRecord record(QJsonDocument::fromJson(json).object());
-    auto time = EventTime::decode(record);
-    if (error)
-        *error = record.error();
-    EXPECT_EQ(time == nullptr, record.failed());
-    return time;
-}
-
-QByteArray written(const json::Object& object)
-{
-    QByteArray out;
-    EXPECT_TRUE(json::writePretty(json::Value(object), out));
-    return out;
 }
 
 TEST(EventTime, WallClockTimesAcrossDaylightSavingChanges)
@@ -290,7 +271,7 @@ TEST(EventTime, EncodesFourKeysWithWholeSecondsInUtc)
     time.setEndDate(instant("2021-03-01T12:00:00.750Z"));
     time.setStartDate(instant("2021-03-01T11:59:59.999Z"));
     time.setTimeZone(zone("America/New_York"));
-    EXPECT_EQ(written(time.encode()),
+    EXPECT_EQ(test::writtenRecord(time.encode()),
               QByteArray("{\n"
                          "  \"startDate\": \"2021-03-01T11:59:59Z\",\n"
                          "  \"endDate\": \"2021-03-01T12:00:00Z\",\n"
@@ -310,19 +291,19 @@ TEST(EventTime, RoundTripDropsTheFractionOfASecond)
     time.setTimeZone(zone("Australia/Lord_Howe"));
     time.setUsesTimeZone(false);
 
-    const auto back = decoded(written(time.encode()));
+    const auto back = test::decoded<EventTime>(test::writtenRecord(time.encode()));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->startDate(), instant("2021-05-05T08:09:10Z"));
     EXPECT_EQ(back->endDate(), instant("2022-01-01T00:00:00Z"));
     EXPECT_EQ(back->timeZone(), zone("Australia/Lord_Howe"));
     EXPECT_FALSE(back->usesTimeZone());
-    EXPECT_EQ(written(back->encode()), written(time.encode()));
+    EXPECT_EQ(test::writtenRecord(back->encode()), test::writtenRecord(time.encode()));
 }
 
 TEST(EventTime, LenientReadFillsMissingKeys)
 {
     TestClock clock(instant("2021-05-05T08:00:00Z"), zone("Asia/Tokyo"), 1000);
-    const auto empty = decoded("{}");
+    const auto empty = test::decoded<EventTime>("{}");
     ASSERT_TRUE(empty);
     // The clock is read once for each date, the start first.
     EXPECT_EQ(empty->startDate(), instant("2021-05-05T08:00:00Z"));
@@ -331,7 +312,8 @@ TEST(EventTime, LenientReadFillsMissingKeys)
     EXPECT_FALSE(empty->usesTimeZone());
     EXPECT_EQ(empty->contentParent(), nullptr);
 
-    const auto nulls = decoded(R"({"startDate": null, "endDate": "2021-01-01T00:00:00Z", "timeZone": null,
+    const auto nulls =
+        test::decoded<EventTime>(R"({"startDate": null, "endDate": "2021-01-01T00:00:00Z", "timeZone": null,
                                    "usesTimeZone": null, "other": 1})");
     ASSERT_TRUE(nulls);
     EXPECT_EQ(nulls->startDate(), instant("2021-05-05T08:00:02Z"));
@@ -339,7 +321,8 @@ TEST(EventTime, LenientReadFillsMissingKeys)
     EXPECT_EQ(nulls->timeZone(), zone("Asia/Tokyo"));
     EXPECT_FALSE(nulls->usesTimeZone());
 
-    const auto offset = decoded(R"({"startDate": "2021-03-01T12:00:00+01:00", "endDate": "2021-03-01T11:00:00.5Z",
+    const auto offset =
+        test::decoded<EventTime>(R"({"startDate": "2021-03-01T12:00:00+01:00", "endDate": "2021-03-01T11:00:00.5Z",
                                     "usesTimeZone": true})");
     ASSERT_TRUE(offset);
     EXPECT_EQ(offset->startDate(), instant("2021-03-01T11:00:00Z"));
@@ -350,7 +333,8 @@ TEST(EventTime, LenientReadFillsMissingKeys)
 TEST(EventTime, DecodedReversedDatesStayUntilADateIsSet)
 {
     TestClock clock(instant("2021-01-01T00:00:00Z"), zone("UTC"));
-    const auto time = decoded(R"({"startDate": "2021-03-02T00:00:00Z", "endDate": "2021-03-01T00:00:00Z"})");
+    const auto time =
+        test::decoded<EventTime>(R"({"startDate": "2021-03-02T00:00:00Z", "endDate": "2021-03-01T00:00:00Z"})");
     ASSERT_TRUE(time);
     EXPECT_EQ(time->startDate(), instant("2021-03-02T00:00:00Z"));
     EXPECT_EQ(time->endDate(), instant("2021-03-01T00:00:00Z"));
@@ -383,7 +367,7 @@ TEST(EventTime, ValuesOfTheWrongKindFailTheRead)
     TestClock clock(instant("2021-01-01T00:00:00Z"), zone("UTC"));
     for (const auto& c : cases) {
         QString error;
-        EXPECT_FALSE(decoded(c.json, &error)) << c.json;
+        EXPECT_FALSE(test::decoded<EventTime>(c.json, &error)) << c.json;
         EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.errorPath) + u": "_s))
             << c.json << " -> " << error.toStdString();
     }

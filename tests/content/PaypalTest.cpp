@@ -1,7 +1,7 @@
 #include "content/Paypal.h"
 #include "support/TestSupport.h"
-#include "CodingTestSupport.h"
 #include "ContentTestSupport.h"
+#include "StoredFormSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -152,14 +152,14 @@ TEST(Paypal, Description)
 TEST(Paypal, EncodesInKeyOrderAndRoundTrips)
 {
     auto paypal = makePaypal(u" r "_s, u"3,5"_s, u"m"_s, 99);
-    EXPECT_EQ(test::encodedText(paypal->encode()),
+    EXPECT_EQ(test::writtenRecord(paypal->encode()),
               QByteArray("{\n"
                          "  \"receiver\": \" r \",\n"
                          "  \"message\": \"m\",\n"
                          "  \"amount\": \"3,5\",\n"
                          "  \"currencyType\": 99\n"
                          "}\n"));
-    auto back = test::decodeObject<Paypal>(test::jsonObject(paypal->encode()));
+    auto back = test::decoded<Paypal>(test::writtenObject(paypal->encode()));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->receiver(), u" r "_s);
     EXPECT_EQ(back->message(), u"m"_s);
@@ -170,16 +170,16 @@ TEST(Paypal, EncodesInKeyOrderAndRoundTrips)
 
 TEST(Paypal, DecodingKeepsTheStoredCurrency)
 {
-    QJsonObject object = test::jsonObject(Paypal(QLocale::c()).encode());
+    QJsonObject object = test::writtenObject(Paypal(QLocale::c()).encode());
     object.insert(u"currencyType"_s, 5);
-    auto back = test::decodeObject<Paypal>(object);
+    auto back = test::decoded<Paypal>(object);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->currencyType(), 5);
 }
 
 TEST(Paypal, DecodingRequiresEveryKey)
 {
-    auto valid = test::jsonObject(Paypal(QLocale::c()).encode());
+    auto valid = test::writtenObject(Paypal(QLocale::c()).encode());
     test::expectStrictKeys<Paypal>(valid,
                                    {{u"receiver"_s, 1},
                                     {u"message"_s, QJsonArray()},

@@ -1,7 +1,7 @@
 #include "content/SEPA.h"
 #include "support/TestSupport.h"
-#include "CodingTestSupport.h"
 #include "ContentTestSupport.h"
+#include "StoredFormSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -173,7 +173,7 @@ TEST(SEPA, Description)
 TEST(SEPA, EncodesInKeyOrderAndRoundTrips)
 {
     auto sepa = makeSepa({u" r "_s, u"de 1"_s, u"1,5"_s, u"ref"_s, u"bic"_s, u"gdds"_s});
-    EXPECT_EQ(test::encodedText(sepa->encode()),
+    EXPECT_EQ(test::writtenRecord(sepa->encode()),
               QByteArray("{\n"
                          "  \"receiver\": \" r \",\n"
                          "  \"iban\": \"de 1\",\n"
@@ -182,15 +182,15 @@ TEST(SEPA, EncodesInKeyOrderAndRoundTrips)
                          "  \"bic\": \"bic\",\n"
                          "  \"purposeCode\": \"gdds\"\n"
                          "}\n"));
-    auto back = test::decodeObject<SEPA>(test::jsonObject(sepa->encode()));
+    auto back = test::decoded<SEPA>(test::writtenObject(sepa->encode()));
     ASSERT_TRUE(back);
-    EXPECT_EQ(test::encodedText(back->encode()), test::encodedText(sepa->encode()));
+    EXPECT_EQ(test::writtenRecord(back->encode()), test::writtenRecord(sepa->encode()));
     EXPECT_EQ(back->qrString(), sepa->qrString());
 }
 
 TEST(SEPA, DecodingRequiresEveryKey)
 {
-    auto valid = test::jsonObject(SEPA().encode());
+    auto valid = test::writtenObject(SEPA().encode());
     test::expectStrictKeys<SEPA>(valid,
                                  {{u"receiver"_s, 1},
                                   {u"iban"_s, true},
