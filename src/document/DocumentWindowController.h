@@ -54,6 +54,25 @@ public:
 
     // Shows an error to the user, attached to this window.
     virtual void showError(const QString& message, const QString& details) = 0;
+
+    // The answers to closing a new document that holds changes.
+    enum class KeepChoice { Save, Delete, Cancel };
+    // Asks whether the changes of the new document `documentName` are kept; the window stays open
+    // while the question is shown.
+    virtual KeepChoice askToKeepNewDocument(const QString& documentName)
+    {
+        Q_UNUSED(documentName);
+        return KeepChoice::Cancel;
+    }
+
+    // Runs the document save panel on this window with the name field set to `suggestedName`.
+    // `done` receives the chosen path, or an empty text when the panel was cancelled; it is not
+    // called when the window goes away first.
+    virtual void runSavePanel(const QString& suggestedName, std::function<void(const QString& path)> done)
+    {
+        Q_UNUSED(suggestedName);
+        Q_UNUSED(done);
+    }
 };
 
 // Makes the windows of a document; the application shell installs one at start-up.
@@ -66,6 +85,8 @@ public:
     virtual DocumentWindowController* makeMainWindowController(Document* document) = 0;
     // The window that shows the document's displayed text.
     virtual DocumentWindowController* makeViewableContentWindowController(Document* document) = 0;
+    // Shows an error that belongs to no window (a document that could not be opened).
+    virtual void presentError(const QString& message, const QString& details) = 0;
 
     static DocumentWindowFactory* shared();
     static void setShared(DocumentWindowFactory* factory);

@@ -1,0 +1,431 @@
+#include "document/Document.h"
+
+#include "FakeDocumentWindows.h"
+#include "platform/UndoManager.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+
+namespace wux {
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// One undoable edit, closed as its own step.
+void edit(Document& document, const QString& address)
+{
+    document.model()->cryptoCurrency()->setReceiver(address);
+    test::endEventLoopTurn();
+}
+
+class DocumentTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        document.setAutosaveFolder(dir.filePath(u"Autosave"_s));
+        document.setWindowFactory(&factory);
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    test::FakeWindow* window() const
+    {
+        return factory.mainWindows.empty() ? nullptr : factory.mainWindows.back().data();
+    }
+
+    QTemporaryDir dir;
+    test::FakeWindowFactory factory;
+    Document document;
+};
+
+TEST_F(DocumentTest, ANewDocumentIsLinkedToItsModel)
+{
+    EXPECT_TRUE(Document::autosavesInPlace());
+    EXPECT_EQ(document.model()->document(), &document);
+    EXPECT_EQ(document.model()->web()->document(), &document);
+    EXPECT_TRUE(document.isUntitled());
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_EQ(document.displayName(), u"Untitled"_s);
+    document.setUntitledNumber(3);
+    EXPECT_EQ(document.displayName(), u"Untitled 3"_s);
+
+    document.model()->plain()->setText(u"hello"_s);
+    EXPECT_EQ(document.model()->displayedContent()->text(), u"hello"_s);
+}
+
+TEST_F(DocumentTest, BadFilesFailWithCodeMinusFourAndLeaveTheModel)
+{
+    const char* const fixtures[] = {
+        "empty.wux",       "text.wux",        "truncated.wux",       "wrong-types.wux",
+        "missing-dpi.wux", "huge-values.wux", "top-level-array.wux", "member-not-record.wux"};
+    document.model()->plain()->setText(u"kept"_s);
+    Model* before = document.model();
+    for (const char* name : fixtures) {
+        DocumentError error;
+        error.code = DocumentErrorCode::CannotWrite;
+        testing::internal::CaptureStdout();
+        EXPECT_FALSE(document.read(test::readFixture(u"documents/"_s + QLatin1String(name)), &error)) << name;
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(error.code, DocumentErrorCode::CannotRead) << name;
+        EXPECT_EQ(static_cast<int>(error.code), -4);
+        EXPECT_EQ(document.model(), before) << name;
+        EXPECT_EQ(document.model()->plain()->text(), u"kept"_s);
+        // The reason is written, never the content.
+        EXPECT_EQ(out.rfind("Decoding error: ", 0), 0u) << name << ": " << out;
+        EXPECT_EQ(out.find("4711"), std::string::npos) << name << ": " << out;
+    }
+}
+
+TEST_F(DocumentTest, TheDecodingLineNamesTheFailingKey)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(document.read(test::readFixture(u"documents/wrong-types.wux"_s)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Decoding error: wifi.encryptionType: expected an integer\n");
+}
+
+TEST_F(DocumentTest, AnOlderProjectOpensAsAnEditedUntitledDocumentAndItsFileIsNeverWritten)
+{
+    const QString old = path(u"old.qrproject"_s);
+    const QByteArray original("bplist00 not json at all");
+    writeBytes(old, original);
+    QByteArray handed;
+    document.setOldProjectImporter([&handed](const QByteArray& data) {
+        handed = data;
+        auto model = std::make_unique<Model>();
+        model->plain()->setText(u"imported"_s);
+        return model;
+    });
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.readFromFile(old));
+    EXPECT_EQ(testing::internal::GetCapturedStdout().rfind("Decoding error: the data is not valid JSON", 0), 0u);
+    EXPECT_EQ(handed, original);
+    EXPECT_TRUE(document.wasImported());
+    EXPECT_TRUE(document.isUntitled());
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_EQ(document.model()->plain()->text(), u"imported"_s);
+    EXPECT_EQ(document.model()->plain()->document(), &document);
+
+    ASSERT_TRUE(document.autosave());
+    EXPECT_EQ(fileBytes(old), original);
+    EXPECT_TRUE(document.autosavePath().startsWith(path(u"Autosave/"_s)));
+    EXPECT_TRUE(QFile::exists(document.autosavePath()));
+}
+
+TEST_F(DocumentTest, TheOlderProjectFixtureOpensThroughTheRealImport)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.readFromFile(test::fixturePath(u"oldprojects/full.bplist"_s)));
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(document.wasImported());
+    EXPECT_EQ(document.model()->phone()->callingId(), u"+49 30 1234567"_s);
+    EXPECT_EQ(document.model()->phone()->document(), &document);
+    EXPECT_EQ(document.model()->customization()->document(), &document);
+    // Items the older format does not hold keep their initial state.
+    EXPECT_EQ(document.model()->displayedContent()->text(), DisplayedContent::initialText());
+
+    DocumentError error;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(document.read(test::readFixture(u"oldprojects/no_version.bplist"_s), &error));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error.code, DocumentErrorCode::CannotRead);
+    EXPECT_EQ(document.model()->phone()->callingId(), u"+49 30 1234567"_s);
+}
+
+TEST_F(DocumentTest, WithoutAnImporterAnOlderProjectFailsToOpen)
+{
+    DocumentError error;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(document.read(QByteArray("bplist00\x00\x01", 10), &error));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error.code, DocumentErrorCode::CannotRead);
+}
+
+TEST_F(DocumentTest, SavingWritesIndentedJsonThatReadsBackTheSame)
+{
+    document.model()->wifi()->setSsid(u"Home"_s);
+    document.model()->customization()->setPixelSize(16);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.saveToFile(path(u"code.wux"_s)));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\"Encoding model\"\n");
+
+    const QByteArray saved = fileBytes(path(u"code.wux"_s));
+    EXPECT_TRUE(saved.startsWith("{\n  \"phone\": {\n    \"callingId\": \"\",\n"));
+    EXPECT_TRUE(saved.endsWith("}\n"));
+    EXPECT_EQ(document.filePath(), QFileInfo(path(u"code.wux"_s)).absoluteFilePath());
+    EXPECT_EQ(document.displayName(), u"code"_s);
+
+    Document other;
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(other.readFromFile(path(u"code.wux"_s)));
+    EXPECT_EQ(other.model()->wifi()->ssid(), u"Home"_s);
+    EXPECT_EQ(other.write(), saved);
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(other.wasImported());
+    EXPECT_FALSE(other.isDocumentEdited());
+}
+
+TEST_F(DocumentTest, AFailedWriteIsReportedAndChangesNothing)
+{
+    edit(document, u"a.example"_s);
+    DocumentError error;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(document.saveToFile(path(u"missing-folder/code.wux"_s), &error));
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error.code, DocumentErrorCode::CannotWrite);
+    EXPECT_FALSE(error.details.isEmpty());
+    EXPECT_TRUE(document.isUntitled());
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_FALSE(QFile::exists(path(u"missing-folder/code.wux"_s)));
+}
+
+TEST_F(DocumentTest, UnreadableAndOversizedFilesFailBeforeDecoding)
+{
+    DocumentError error;
+    EXPECT_FALSE(document.readFromFile(path(u"nothing-here.wux"_s), &error));
+    EXPECT_EQ(error.code, DocumentErrorCode::CannotRead);
+    EXPECT_FALSE(error.details.isEmpty());
+
+    QFile big(path(u"big.wux"_s));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(Document::maximumFileSize + 1));
+    big.close();
+    EXPECT_FALSE(document.readFromFile(path(u"big.wux"_s), &error));
+    EXPECT_EQ(error.details, u"The file is too large."_s);
+    EXPECT_TRUE(document.isUntitled());
+}
+
+TEST_F(DocumentTest, TheEditedStateFollowsTheUndoSteps)
+{
+    QSignalSpy spy(&document, &Document::documentEditedChanged);
+    edit(document, u"a.example"_s);
+    EXPECT_TRUE(document.isDocumentEdited());
+    document.undoManager()->undo();
+    EXPECT_FALSE(document.isDocumentEdited());
+    document.undoManager()->redo();
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_GE(spy.count(), 3);
+
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.saveToFile(path(u"code.wux"_s)));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(document.isDocumentEdited());
+    // Undoing past the save is a change again.
+    document.undoManager()->undo();
+    EXPECT_TRUE(document.isDocumentEdited());
+}
+
+TEST_F(DocumentTest, AutosaveInPlaceIsDebouncedAndWritesTheFileOnce)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.saveToFile(path(u"code.wux"_s)));
+    document.setAutosaveDelay(20);
+    QSignalSpy saved(&document, &Document::saved);
+
+    edit(document, u"first.example"_s);
+    EXPECT_TRUE(document.isAutosaveScheduled());
+    edit(document, u"second.example"_s);
+    ASSERT_TRUE(saved.wait(2000));
+    test::endEventLoopTurn();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(saved.count(), 1);
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_FALSE(document.isAutosaveScheduled());
+    EXPECT_TRUE(fileBytes(path(u"code.wux"_s)).contains("second.example"));
+}
+
+TEST_F(DocumentTest, RevertReadsTheFileAgainAndDropsTheUndoSteps)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.saveToFile(path(u"code.wux"_s)));
+    edit(document, u"changed.example"_s);
+    ASSERT_TRUE(document.revertToSaved());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(document.model()->cryptoCurrency()->receiver(), QString());
+    EXPECT_EQ(document.model()->web()->document(), &document);
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_FALSE(document.undoManager()->canUndo());
+
+    Document untitled;
+    DocumentError error;
+    EXPECT_FALSE(untitled.revertToSaved(&error));
+}
+
+TEST_F(DocumentTest, AnUntitledDocumentAutosavesIntoTheAutosaveFolder)
+{
+    edit(document, u"draft.example"_s);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.autosave());
+    testing::internal::GetCapturedStdout();
+    const QString autosaved = document.autosavePath();
+    EXPECT_TRUE(fileBytes(autosaved).contains("draft.example"));
+    EXPECT_TRUE(document.isUntitled());
+    EXPECT_TRUE(document.isDocumentEdited());
+
+    // Saving it as a file takes the place of the autosave file.
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.saveToFile(path(u"kept.wux"_s)));
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(QFile::exists(autosaved));
+    EXPECT_TRUE(document.autosavePath().isEmpty());
+}
+
+TEST_F(DocumentTest, ClosingANewDocumentAsksAndKeepsOrDeletesItsChanges)
+{
+    document.makeWindowControllers();
+    edit(document, u"draft.example"_s);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.autosave());
+    const QString autosaved = document.autosavePath();
+
+    window()->keepChoice = DocumentWindowController::KeepChoice::Cancel;
+    EXPECT_FALSE(document.shouldClose());
+    EXPECT_EQ(window()->keepQuestions, QStringList {u"Untitled"_s});
+
+    window()->keepChoice = DocumentWindowController::KeepChoice::Save;
+    window()->panelAnswers = {path(u"saved.wux"_s)};
+    QSignalSpy closed(&document, &Document::closed);
+    EXPECT_FALSE(document.shouldClose());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(fileBytes(path(u"saved.wux"_s)).contains("draft.example"));
+    EXPECT_FALSE(QFile::exists(autosaved));
+}
+
+TEST_F(DocumentTest, DeletingANewDocumentRemovesItsAutosaveFile)
+{
+    document.makeWindowControllers();
+    edit(document, u"draft.example"_s);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.autosave());
+    testing::internal::GetCapturedStdout();
+    const QString autosaved = document.autosavePath();
+    window()->keepChoice = DocumentWindowController::KeepChoice::Delete;
+    EXPECT_TRUE(document.shouldClose());
+    document.close();
+    EXPECT_FALSE(QFile::exists(autosaved));
+}
+
+TEST_F(DocumentTest, AWindowThatGoesAwayClosesTheDocumentAfterALastAutosave)
+{
+    document.makeWindowControllers();
+    edit(document, u"unsaved.example"_s);
+    QSignalSpy closed(&document, &Document::closed);
+    testing::internal::CaptureStdout();
+    delete window();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(document.isClosed());
+    // Quitting is not deleting: the changes wait for the next launch.
+    EXPECT_TRUE(fileBytes(document.autosavePath()).contains("unsaved.example"));
+}
+
+TEST_F(DocumentTest, ClosingATitledDocumentWritesItsChanges)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.saveToFile(path(u"code.wux"_s)));
+    document.makeWindowControllers();
+    edit(document, u"late.example"_s);
+    EXPECT_TRUE(document.shouldClose());
+    testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fileBytes(path(u"code.wux"_s)).contains("late.example"));
+    EXPECT_TRUE(window()->keepQuestions.isEmpty());
+}
+
+TEST_F(DocumentTest, ExportRemembersTheConfirmedFileForExportAgain)
+{
+    document.makeWindowControllers();
+    EXPECT_FALSE(document.validateExportAgain());
+
+    window()->panelAnswers = {QString()};
+    document.exportAsImage();
+    EXPECT_FALSE(document.validateExportAgain());
+    EXPECT_TRUE(window()->preview.exports.isEmpty());
+    EXPECT_EQ(window()->exportSettings, document.model()->exportSettings());
+
+    window()->panelAnswers = {path(u"code.png"_s)};
+    document.exportAsImage();
+    EXPECT_TRUE(document.validateExportAgain());
+    EXPECT_EQ(document.lastUsedURL(), path(u"code.png"_s));
+
+    window()->panelAnswers = {QString()};
+    document.exportAsImage();
+    EXPECT_EQ(window()->exportSuggestions, (QStringList {QString(), QString(), u"code.png"_s}));
+    EXPECT_EQ(document.lastUsedURL(), path(u"code.png"_s));
+
+    document.model()->exportSettings()->setResolution(900);
+    document.exportAgainAsImage();
+    EXPECT_EQ(window()->preview.exports, (QStringList {path(u"code.png"_s), path(u"code.png"_s)}));
+    EXPECT_EQ(window()->preview.exportedResolutions, (std::vector<qint64> {500, 900}));
+}
+
+TEST_F(DocumentTest, AFailedExportIsShown)
+{
+    document.makeWindowControllers();
+    window()->preview.failWith = u"The folder is read-only."_s;
+    window()->panelAnswers = {path(u"code.png"_s)};
+    document.exportAsImage();
+    ASSERT_EQ(window()->errors.size(), 1);
+    EXPECT_TRUE(window()->errors.first().endsWith(u"| The folder is read-only."_s));
+}
+
+TEST_F(DocumentTest, CommandsReachThePreviewAndDoNothingWithoutOne)
+{
+    document.exportAgainAsImage();
+    document.copyAsImage();
+    document.printDocument();
+    document.exportAsImage();
+
+    factory.withPreview = false;
+    document.makeWindowControllers();
+    document.copyAsImage();
+    EXPECT_EQ(window()->preview.copies, 0);
+}
+
+TEST_F(DocumentTest, CopyAndPrintGoToThePreview)
+{
+    document.makeWindowControllers();
+    document.copyAsImage();
+    document.printDocument();
+    document.printDocument();
+    EXPECT_EQ(window()->preview.copies, 1);
+    EXPECT_EQ(window()->preview.prints, 2);
+}
+
+TEST_F(DocumentTest, TheContentWindowIsMadeOnce)
+{
+    document.showContentAction();
+    document.showContentAction();
+    ASSERT_EQ(factory.contentWindows.size(), 1u);
+    EXPECT_EQ(factory.contentWindows.front()->shown, 2);
+    EXPECT_EQ(document.viewableContentWindowController(), factory.contentWindows.front().data());
+}
+
+TEST_F(DocumentTest, ErrorMessagesNameTheDocument)
+{
+    EXPECT_EQ(Document::errorMessage(DocumentErrorCode::CannotRead, u"Menu"_s),
+              u"The document “Menu” could not be opened because it is not a Wux document or it is damaged."_s);
+    EXPECT_EQ(Document::errorMessage(DocumentErrorCode::CannotWrite, u"Menu"_s),
+              u"The document “Menu” could not be saved."_s);
+}
+
+} // namespace
+} // namespace wux
