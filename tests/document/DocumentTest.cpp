@@ -98,7 +98,9 @@ TEST_F(DocumentTest, TheDecodingLineNamesTheFailingKey)
 {
     testing::internal::CaptureStdout();
     EXPECT_FALSE(document.read(test::readFixture(u"documents/wrong-types.wux"_s)));
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Decoding error: wifi.encryptionType: expected an integer\n");
+    // The JSON error comes first; the older-project import then says why the bytes are no archive.
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Decoding error: wifi.encryptionType: expected an integer\n\"not a property list\"\n");
 }
 
 TEST_F(DocumentTest, AnOlderProjectOpensAsAnEditedUntitledDocumentAndItsFileIsNeverWritten)
