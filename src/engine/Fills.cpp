@@ -27,7 +27,7 @@ QTransform turnAbout(QPointF centre, double degrees)
     return turn;
 }
 
-void paintTwoColorShape(QPainter& painter, const QRectF& square, const QPainterPath& shape, const FillSpec& fill)
+void paintTwoColorShape(QPainter& painter, const QRectF& square, const QPainterPath& shape, const FillParameters& fill)
 {
     painter.fillRect(square, fillFirstColor(fill));
     painter.save();
@@ -79,17 +79,17 @@ QPainterPath quadrantsFillPath(int side, int drawingAngle)
     return turnAbout(centre, drawingAngle).map(squares);
 }
 
-QColor fillFirstColor(const FillSpec& fill)
+QColor fillFirstColor(const FillParameters& fill)
 {
     return fill.color1 ? fill.color1->toQColor() : QColor(Qt::white);
 }
 
-QColor fillSecondColor(const FillSpec& fill)
+QColor fillSecondColor(const FillParameters& fill)
 {
     return fill.color2 ? fill.color2->toQColor() : QColor::fromRgbF(0.5f, 0.5f, 0.5f);
 }
 
-void paintFill(QPainter& painter, const DrawGeometry& g, const FillSpec& fill)
+void paintFill(QPainter& painter, const DrawGeometry& g, const FillParameters& fill)
 {
     const int side = g.imageResolution;
     if (side <= 0)

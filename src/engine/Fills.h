@@ -26,7 +26,7 @@ enum FillStyle : std::int32_t {
 };
 
 // One fill: its style, two colours (either may be missing) and its angle in degrees.
-struct FillSpec
+struct FillParameters
 {
     std::int32_t style = PlainFill;
     std::optional<Color> color1;
@@ -55,11 +55,11 @@ QPainterPath bandFillPath(const DrawGeometry& g, int drawingAngle);
 QPainterPath quadrantsFillPath(int side, int drawingAngle);
 
 // Colours of the styles that fall back for a missing colour: white for the first, grey for the second.
-QColor fillFirstColor(const FillSpec& fill);
-QColor fillSecondColor(const FillSpec& fill);
+QColor fillFirstColor(const FillParameters& fill);
+QColor fillSecondColor(const FillParameters& fill);
 
 // Fills the g.imageResolution square of a painter with the y-up transform. Styles outside 0 to 5 draw
 // as style 1; a gradient with a missing colour uses transparent in its place.
-void paintFill(QPainter& painter, const DrawGeometry& g, const FillSpec& fill);
+void paintFill(QPainter& painter, const DrawGeometry& g, const FillParameters& fill);
 
 } // namespace wux

@@ -56,7 +56,7 @@ QStringList coverage(const QImage& logo, int width, int height, const QRectF& bo
         QPainter painter(&grid);
         painter.setTransform(QTransform(1, 0, 0, -1, 0, height));
         drawImageWithShadow(painter, QRectF(0, 0, width, height), averaged,
-                            ShadowSpec {QPointF(0, 0), 0.4, QColor(0, 0, 0, 255)});
+                            ShadowParameters {QPointF(0, 0), 0.4, QColor(0, 0, 0, 255)});
     }
 
     QStringList pixels;

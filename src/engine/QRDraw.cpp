@@ -2,15 +2,21 @@
 
 #include "Fills.h"
 #include "FinderShapes.h"
+#include "ImageWriters.h"
 #include "LogoPlacement.h"
+#include "ModulePainter.h"
 #include "ModuleShapes.h"
+#include "PdfWriter.h"
 #include "SeasonalImages.h"
 #include "ShadowEffect.h"
+#include "SvgWriter.h"
 #include "document/Customization.h"
+#include "document/ExportSettings.h"
 
 #include <QDateTime>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -583,11 +589,12 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
 void QRDraw::drawQRPixels(const DrawGeometry& g)
 {
     m_imgQRPixels = newLayer();
-    QPainter painter;
-    beginLayerPainter(painter, m_imgQRPixels);
     QPainterPath outline = moduleShapesPath(g, m_qrFilter->filter(), random());
     outline.setFillRule(Qt::WindingFill);
-    painter.fillPath(outline, Qt::black);
+    // The same picture as filling the outline at once, in a fraction of the time.
+    ModulePainter(m_imgQRPixels).fill(outline);
+    QPainter painter;
+    beginLayerPainter(painter, m_imgQRPixels);
     drawControlPointsStyle(painter, g, m_mainControlPoints.get(), outline);
     painter.end();
     setQrCodeBezierPath(outline);
@@ -606,8 +613,9 @@ void QRDraw::drawQRColor(const DrawGeometry& g)
     beginLayerPainter(painter, m_imgFarba);
     drawColorForForeground(painter, g);
     if (m_hasInnerShadow && m_innerShadowColor) {
-        const ShadowSpec shadow = designShadow(m_innerShadowColor->toQColor(), m_innerShadowSize, m_innerShadowAngle,
-                                               m_pixelResolution, 2.0 * m_pixelResolution / 3.0);
+        const ShadowParameters shadow =
+            designShadow(m_innerShadowColor->toQColor(), m_innerShadowSize, m_innerShadowAngle, m_pixelResolution,
+                         2.0 * m_pixelResolution / 3.0);
         drawImageWithShadow(painter, wholeSquare(g), innerShadow(), shadow);
     } else if (m_hasInnerShadow) {
         // Without a colour there is no shadow, only the whitening outside the shapes.
@@ -631,7 +639,7 @@ QImage QRDraw::innerShadow() const
 
 void QRDraw::drawColorForForeground(QPainter& painter, const DrawGeometry& g)
 {
-    paintFill(painter, g, FillSpec {m_colorStyle, m_color1, m_color2, m_colorGradientOrientation});
+    paintFill(painter, g, FillParameters {m_colorStyle, m_color1, m_color2, m_colorGradientOrientation});
     if ((m_controlPoints >= 1 && m_controlPoints <= 3) || m_pixelStyle == 4) {
         const EyeColors colors {m_controlPointsColor.toQColor(), m_controlPointsColor2.toQColor(),
                                 m_controlPointsColor3.toQColor(), m_controlPoints, m_hasControlPointsBorder};
@@ -642,7 +650,7 @@ void QRDraw::drawColorForForeground(QPainter& painter, const DrawGeometry& g)
 
 void QRDraw::drawColorForBackground(QPainter& painter, const DrawGeometry& g) const
 {
-    paintFill(painter, g, FillSpec {m_bgStyle, m_bgColor1, m_bgColor2, m_bgGradientOrientation});
+    paintFill(painter, g, FillParameters {m_bgStyle, m_bgColor1, m_bgColor2, m_bgGradientOrientation});
 }
 
 void QRDraw::drawCodeAndLogo(QPainter& painter, const DrawGeometry& g) const
@@ -653,8 +661,8 @@ void QRDraw::drawCodeAndLogo(QPainter& painter, const DrawGeometry& g) const
         drawLogo(painter, g, m_nsLogoImage, m_logoLayout, m_logoSizeNum);
     painter.save();
     if (m_hasOuterShadow && m_outerShadowColor) {
-        const ShadowSpec shadow = designShadow(m_outerShadowColor->toQColor(), m_outerShadowSize, m_outerShadowAngle,
-                                               m_pixelResolution, m_pixelResolution / 3.0);
+        const ShadowParameters shadow = designShadow(m_outerShadowColor->toQColor(), m_outerShadowSize,
+                                                     m_outerShadowAngle, m_pixelResolution, m_pixelResolution / 3.0);
         drawImageWithShadow(painter, wholeSquare(g), m_imgColoredQRCode, shadow);
     } else {
         drawImageUpright(painter, wholeSquare(g), m_imgColoredQRCode);
@@ -710,6 +718,144 @@ QImage QRDraw::transparentLayersWithDpi(double dpi, quint32 resolution)
     m_transparentQrCode = scaled;
     ++m_drawCounts.transparentComposition;
     return m_transparentQrCode;
+}
+
+bool QRDraw::svgQRGenerate(const QString& path, bool transparent, QString* error)
+{
+    // The document is written from the last drawing; nothing is written without one.
+    const bool drawn = m_qrFilter && m_mainControlPoints && m_smallControlPoints && !m_qrFinalImage.isNull() &&
+        m_pixelsPerRow == m_qrFilter->width() && m_imageResolution > 0 && m_border == 2 * m_pixelResolution;
+    if (!drawn) {
+        if (error)
+            *error = tr("There is no code to write.");
+        return false;
+    }
+    SvgDrawing drawing;
+    drawing.geometry = geometry();
+    drawing.mask = m_qrFilter->filter();
+    drawing.mainControlPoints = m_mainControlPoints.get();
+    drawing.smallControlPoints = m_smallControlPoints.get();
+    drawing.background = {m_bgStyle, m_bgColor1, m_bgColor2, m_bgGradientOrientation};
+    drawing.foreground = {m_colorStyle, m_color1, m_color2, m_colorGradientOrientation};
+    drawing.outerShadow = {m_hasOuterShadow != 0, m_outerShadowColor, m_outerShadowSize, m_outerShadowAngle};
+    drawing.innerShadow = {m_hasInnerShadow != 0, m_innerShadowColor, m_innerShadowSize, m_innerShadowAngle};
+    drawing.eyeColors = {m_controlPoints, m_hasControlPointsBorder, m_controlPointsColor, m_controlPointsColor2,
+                         m_controlPointsColor3};
+    drawing.logo.image = m_nsLogoImage;
+    if (m_customization && m_customization->logo())
+        drawing.logo.document = m_customization->logo()->svgDocument();
+    drawing.logo.layout = m_logoLayout;
+    drawing.logo.sizePercent = m_logoSizeNum;
+    const QByteArray document = svgQRDocument(drawing, transparent, random(), m_seasonalSeed());
+    if (document.isEmpty()) {
+        if (error)
+            *error = tr("There is no code to write.");
+        return false;
+    }
+    return writeSvgFile(path, document, error);
+}
+
+// --- Export ---------------------------------------------------------------------------------------
+
+bool QRDraw::saveTo(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error)
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    const bool svg = fileType == u"svg";
+    const bool pdf = fileType == u"pdf";
+    if (!svg && !pdf && !isRasterFileType(fileType))
+        return fail(tr("Unknown file type \"%1\".").arg(fileType));
+    if (path.isEmpty())
+        return fail(tr("No file was given to write to."));
+    // Only a drawing of the current symbol at the current module size is written.
+    const bool drawn = m_qrFilter && m_mainControlPoints && m_smallControlPoints && !m_qrFinalImage.isNull() &&
+        m_pixelsPerRow == m_qrFilter->width() && m_imageResolution > 0 && m_border == 2 * m_pixelResolution;
+    if (!drawn)
+        return fail(tr("There is no code to write."));
+    if (svg)
+        return svgQRGenerate(path, settings.transparentBackground(), error);
+    if (pdf) {
+        const EncodedImage page = pdfData(*this, settings.transparentBackground());
+        if (!page.ok())
+            return fail(page.error);
+        return writeFileAtomically(path, page.data, error);
+    }
+    return saveRaster(path, fileType, settings, error);
+}
+
+int QRDraw::exportModuleSize(int side, int modules)
+{
+    if (modules <= 0)
+        return 2;
+    int p = side / modules;
+    if (p % 2 != 0)
+        p = (p + 1) * modules <= maximumImageSide ? p + 1 : p - 1;
+    return std::max(p, 2);
+}
+
+bool QRDraw::saveRaster(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error)
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    // Read once: observers of the size may write into the settings while the code is re-rendered.
+    const bool transparent = settings.transparentBackground();
+    const double dpi = settings.dpi() >= 1 ? double(settings.dpi()) : defaultDpi;
+    const qint64 requested = settings.resolution() >= 0 ? settings.resolution() : qint64(defaultResolution);
+    if (requested > maximumImageSide)
+        return fail(tr("The requested size of %1 pixels is larger than the largest possible size of %2 pixels.")
+                        .arg(requested)
+                        .arg(maximumImageSide));
+
+    const qint32 savedResolution = m_imageResolution;
+    const float savedPixelResolution = m_pixelResolution;
+    const bool savedDrawToCanvas = m_drawToCanvas;
+    const int side = requested == 0 ? savedResolution : int(requested);
+    const bool resize = side != savedResolution;
+
+    QImage finalImage = m_qrFinalImage;
+    QString reason;
+    if (resize) {
+        setDrawToCanvas(false);
+        const int modules = m_qrFilter->width() + 4;
+        const int p = exportModuleSize(side, modules);
+        setPixelResolution(float(p));
+        setImageResolution(p * modules);
+        m_flags.qrCodeWidthChanged = true;
+        if (m_qrFinalImage.isNull() || m_qrFinalImage.width() != p * modules)
+            reason = tr("The code could not be drawn at %1 pixels.").arg(side);
+        else
+            m_qrFinalImage = m_qrFinalImage.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        finalImage = m_qrFinalImage;
+    }
+
+    EncodedImage encoded;
+    if (reason.isEmpty()) {
+        // Transparency applies to PNG, TIFF and HEIC; the others take the final bitmap at one point
+        // per pixel when it is asked for.
+        const bool withoutBackground =
+            transparent && (fileType == u"png" || fileType == u"tiff" || fileType == u"heic");
+        QImage image = withoutBackground ? transparentLayersWithDpi(dpi, quint32(side)) : finalImage;
+        const double recordedDpi = transparent && !withoutBackground ? 72.0 : 72.0 * dpi / double(m_internalDpi);
+        encoded = image.isNull() ? EncodedImage::failure(tr("The code could not be drawn at %1 pixels.").arg(side))
+                                 : encodeImage(image, fileType, ImageWriteSettings {recordedDpi});
+    }
+
+    if (resize) {
+        setImageResolution(savedResolution);
+        setPixelResolution(savedPixelResolution);
+        setDrawToCanvas(savedDrawToCanvas);
+    }
+    if (!reason.isEmpty())
+        return fail(reason);
+    if (!encoded.ok())
+        return fail(encoded.error);
+    return writeFileAtomically(path, encoded.data, error);
 }
 
 } // namespace wux

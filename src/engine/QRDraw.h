@@ -24,6 +24,8 @@
 
 namespace wux {
 
+class ExportSettings;
+
 // The renderer of one document window. It keeps a copy of one symbol with its point lists and
 // neighbour mask, a copy of every design value it draws with (bound to a Customization), change
 // flags and the layers it draws into. Every change that can be drawn is drawn at once; each finished
@@ -130,6 +132,22 @@ public:
     // resolution below 1 gives its default.
     QImage transparentLayersWithDpi(double dpi, quint32 resolution);
 
+    // Writes the last drawing as an SVG document at the module size, without the background when
+    // transparent. False, with the reason in error, when nothing is drawn or the file is not written.
+    bool svgQRGenerate(const QString& path, bool transparent, QString* error = nullptr);
+
+    // Writes the current design to path as fileType, compared exactly: "png", "jpg", "gif", "bmp",
+    // "tiff", "heic" (re-rendered at the settings' resolution when it differs from the drawn size, 0
+    // meaning the drawn size, and tagged with their dpi), "pdf" or "svg" (at the drawn size). A dpi
+    // below 1 gives defaultDpi and a negative resolution defaultResolution. True only when the file
+    // was written; otherwise false with the reason in error and the file left as it was. The drawn
+    // state and the canvas are as before afterwards.
+    bool saveTo(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error = nullptr);
+    // The module size a raster export of side pixels re-renders a symbol of modules − 4 modules at:
+    // ⌊side / modules⌋ made even by rounding up (down when that would pass maximumImageSide), at
+    // least 2.
+    static int exportModuleSize(int side, int modules);
+
     // Design values.
     const Color& bgColor1() const { return m_bgColor1; }
     const Color& bgColor2() const { return m_bgColor2; }
@@ -228,6 +246,8 @@ public:
     // the seed of the seasonal images (by default the current time in seconds).
     void setRandomSource(RandomSource* random);
     void setSeasonalSeedSource(std::function<std::uint32_t()> seedSource);
+    // The seed the next placement of seasonal images is made with.
+    std::uint32_t seasonalSeed() const { return m_seasonalSeed(); }
 
 Q_SIGNALS:
     void bgColor1Changed();
@@ -323,6 +343,7 @@ private:
     void drawCodeAndLogo(QPainter& painter, const DrawGeometry& g) const;
     QImage combineLayers(const DrawGeometry& g);
     RandomSource& random();
+    bool saveRaster(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error);
 
     // Design values.
     Color m_bgColor1 = Color::white();

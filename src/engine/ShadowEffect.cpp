@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
@@ -29,84 +30,114 @@ std::array<int, 3> boxSizes(double sigma)
     return sizes;
 }
 
-// One box blur of half width r along every row (zero outside the row).
-void boxBlurRows(const std::vector<float>& in, std::vector<float>& out, int width, int height, int r)
-{
-    const float scale = 1.0f / float(2 * r + 1);
-    for (int line = 0; line < height; ++line) {
-        const float* src = in.data() + std::size_t(line) * std::size_t(width);
-        float* dst = out.data() + std::size_t(line) * std::size_t(width);
-        float sum = 0;
-        for (int k = 0; k <= r && k < width; ++k)
-            sum += src[k];
-        for (int i = 0; i < width; ++i) {
-            dst[i] = sum * scale;
-            const int add = i + r + 1;
-            const int remove = i - r;
-            if (add < width)
-                sum += src[add];
-            if (remove >= 0)
-                sum -= src[remove];
-        }
-    }
-}
+// Alpha in 1/256 steps of a level, so the passes lose no visible precision.
+using Level = std::uint16_t;
 
-void transpose(const std::vector<float>& in, std::vector<float>& out, int width, int height)
-{
-    constexpr int block = 32;
-    for (int y0 = 0; y0 < height; y0 += block) {
-        for (int x0 = 0; x0 < width; x0 += block) {
-            const int y1 = std::min(height, y0 + block);
-            const int x1 = std::min(width, x0 + block);
-            for (int y = y0; y < y1; ++y) {
-                for (int x = x0; x < x1; ++x)
-                    out[std::size_t(x) * std::size_t(height) + std::size_t(y)] =
-                        in[std::size_t(y) * std::size_t(width) + std::size_t(x)];
-            }
-        }
-    }
-}
-
-// The three box blurs along the rows, then, through a transposed copy, along the columns; box blurs
-// in the two directions commute, so this equals alternating them.
-void gaussianBlur(std::vector<float>& a, int width, int height, double sigma)
+std::vector<int> boxRadii(double sigma)
 {
     std::vector<int> radii;
+    if (!(sigma > 0))
+        return radii;
     for (const int size : boxSizes(sigma)) {
         if ((size - 1) / 2 > 0)
             radii.push_back((size - 1) / 2);
     }
-    if (radii.empty())
-        return;
-    std::vector<float> tmp(a.size());
-    const auto blurRows = [&](std::vector<float>& data, int w, int h) {
-        for (const int r : radii) {
-            boxBlurRows(data, tmp, w, h, r);
-            data.swap(tmp);
+    return radii;
+}
+
+// One box blur of half width r down the columns of a strip (zero outside); the inner loops run
+// across the strip and vectorise.
+void boxBlurStrip(const Level* in, Level* out, int stripWidth, int height, int r, std::int32_t* sum)
+{
+    std::fill(sum, sum + stripWidth, 0);
+    const auto at = [stripWidth](const Level* p, int y) { return p + std::size_t(y) * std::size_t(stripWidth); };
+    for (int k = 0; k <= r && k < height; ++k) {
+        const Level* add = at(in, k);
+        for (int x = 0; x < stripWidth; ++x)
+            sum[x] += add[x];
+    }
+    const float scale = 1.0f / float(2 * r + 1);
+    for (int y = 0; y < height; ++y) {
+        Level* dst = out + std::size_t(y) * std::size_t(stripWidth);
+        for (int x = 0; x < stripWidth; ++x)
+            dst[x] = Level(std::int32_t(float(sum[x]) * scale + 0.5f));
+        if (y + r + 1 < height) {
+            const Level* add = at(in, y + r + 1);
+            for (int x = 0; x < stripWidth; ++x)
+                sum[x] += add[x];
         }
-    };
-    blurRows(a, width, height);
-    std::vector<float> transposed(a.size());
-    transpose(a, transposed, width, height);
-    blurRows(transposed, height, width);
-    transpose(transposed, a, height, width);
+        if (y - r >= 0) {
+            const Level* remove = at(in, y - r);
+            for (int x = 0; x < stripWidth; ++x)
+                sum[x] -= remove[x];
+        }
+    }
+}
+
+// The box blurs of a strip, ping-ponging between its two buffers; returns the one with the result.
+Level* blurStrip(Level* data, Level* spare, int stripWidth, int height, const std::vector<int>& radii)
+{
+    std::array<std::int32_t, 64> sums {};
+    for (const int r : radii) {
+        boxBlurStrip(data, spare, stripWidth, height, r, sums.data());
+        std::swap(data, spare);
+    }
+    return data;
+}
+
+// Rows are blurred in groups laid out column by column, so that the same vectorised strip passes
+// serve both directions.
+constexpr int kRowGroup = 16;
+constexpr int kColumnStrip = 64;
+
+// The source's alpha, grown by the margin on every side, blurred along every row.
+std::vector<Level> blurredRows(const QImage& argb, int grow, int width, int height, const std::vector<int>& radii)
+{
+    std::vector<Level> plane(std::size_t(width) * std::size_t(height), 0);
+    std::vector<Level> a(std::size_t(width) * kRowGroup);
+    std::vector<Level> b(a.size());
+    const bool opaque = argb.format() == QImage::Format_RGB32;
+    const int sourceWidth = argb.width();
+    const int sourceHeight = argb.height();
+    for (int y0 = 0; y0 < sourceHeight; y0 += kRowGroup) {
+        const int n = std::min(kRowGroup, sourceHeight - y0);
+        std::fill(a.begin(), a.end(), Level(0));
+        for (int k = 0; k < n; ++k) {
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y0 + k));
+            Level* to = a.data() + std::size_t(grow) * std::size_t(n) + std::size_t(k);
+            for (int x = 0; x < sourceWidth; ++x)
+                to[std::size_t(x) * std::size_t(n)] = Level((opaque ? 255u : (line[x] >> 24)) << 8);
+        }
+        const Level* result = blurStrip(a.data(), b.data(), n, width, radii);
+        for (int k = 0; k < n; ++k) {
+            Level* row = plane.data() + std::size_t(y0 + k + grow) * std::size_t(width);
+            const Level* from = result + std::size_t(k);
+            for (int x = 0; x < width; ++x)
+                row[x] = from[std::size_t(x) * std::size_t(n)];
+        }
+    }
+    return plane;
 }
 
 } // namespace
 
-ShadowSpec designShadow(const QColor& color, float length, std::int32_t angle, float pixelResolution, double blurRadius)
+ShadowParameters designShadow(const QColor& color, float length, std::int32_t angle, float pixelResolution,
+                              double blurRadius)
 {
     // t = (A + 270) mod 360; the offset is (cos t, −sin t) × L / 10 × pr.
     const double t = double((std::int64_t(angle) + 270) % 360) * std::numbers::pi / 180.0;
     const double distance = double(length) / 10.0 * double(pixelResolution);
-    ShadowSpec spec;
-    spec.offset = QPointF(std::cos(t) * distance, -std::sin(t) * distance);
-    spec.blurRadius = blurRadius;
-    spec.color = color;
-    spec.color.setAlphaF(1.0f);
-    return spec;
+    ShadowParameters shadow;
+    shadow.offset = QPointF(std::cos(t) * distance, -std::sin(t) * distance);
+    shadow.blurRadius = blurRadius;
+    shadow.color = color;
+    shadow.color.setAlphaF(1.0f);
+    return shadow;
 }
 
+// Box blurs along the two axes commute, so the rows are done first (in groups laid out column by
+// column), then the columns in strips narrow enough to stay in the cache, straight into the tinted
+// image. Sums are integers; alpha is carried in 1/256 of a level.
 QImage shadowImage(const QImage& source, const QColor& color, double blurRadius, int* margin)
 {
     const double sigma = std::max(0.0, blurRadius) / 2;
@@ -115,35 +146,48 @@ QImage shadowImage(const QImage& source, const QColor& color, double blurRadius,
         *margin = grow;
     if (source.isNull())
         return {};
-    const QImage alpha = source.convertToFormat(QImage::Format_Alpha8);
-    const int width = source.width() + 2 * grow;
-    const int height = source.height() + 2 * grow;
-    std::vector<float> a(std::size_t(width) * std::size_t(height), 0.0f);
-    for (int y = 0; y < alpha.height(); ++y) {
-        const uchar* line = alpha.constScanLine(y);
-        float* row = a.data() + std::size_t(y + grow) * std::size_t(width) + std::size_t(grow);
-        for (int x = 0; x < alpha.width(); ++x)
-            row[x] = float(line[x]) / 255.0f;
+    const QImage argb = source.format() == QImage::Format_ARGB32_Premultiplied ||
+            source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_RGB32
+        ? source
+        : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const int width = argb.width() + 2 * grow;
+    const int height = argb.height() + 2 * grow;
+    const std::vector<int> radii = boxRadii(sigma);
+    const std::vector<Level> plane = blurredRows(argb, grow, width, height, radii);
+
+    // Premultiplied colour per alpha level, rounded to the nearest level.
+    const float opacity = std::clamp(float(color.alphaF()), 0.0f, 1.0f);
+    std::array<QRgb, 256> tint {};
+    for (int a = 0; a < 256; ++a) {
+        const float value = float(a) / 255.0f;
+        tint[std::size_t(a)] =
+            qRgba(int(float(color.redF()) * value * 255 + 0.5f), int(float(color.greenF()) * value * 255 + 0.5f),
+                  int(float(color.blueF()) * value * 255 + 0.5f), a);
     }
-    if (sigma > 0)
-        gaussianBlur(a, width, height, sigma);
+    const auto scale = std::uint32_t(std::lround(opacity * 256.0f));
+
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
-    const float red = float(color.redF()), green = float(color.greenF()), blue = float(color.blueF());
-    const float opacity = float(color.alphaF());
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
-        const float* row = a.data() + std::size_t(y) * std::size_t(width);
-        for (int x = 0; x < width; ++x) {
-            const float value = std::clamp(row[x] * opacity, 0.0f, 1.0f);
-            // Premultiplied channels, rounded to the nearest level.
-            line[x] = qRgba(int(red * value * 255 + 0.5f), int(green * value * 255 + 0.5f),
-                            int(blue * value * 255 + 0.5f), int(value * 255 + 0.5f));
+    uchar* bits = result.bits();
+    const auto stride = std::size_t(result.bytesPerLine());
+    std::vector<Level> a(std::size_t(kColumnStrip) * std::size_t(height));
+    std::vector<Level> b(a.size());
+    for (int x0 = 0; x0 < width; x0 += kColumnStrip) {
+        const int n = std::min(kColumnStrip, width - x0);
+        for (int y = 0; y < height; ++y)
+            std::copy_n(plane.data() + std::size_t(y) * std::size_t(width) + std::size_t(x0), n,
+                        a.data() + std::size_t(y) * std::size_t(n));
+        const Level* strip = blurStrip(a.data(), b.data(), n, height, radii);
+        for (int y = 0; y < height; ++y) {
+            const Level* row = strip + std::size_t(y) * std::size_t(n);
+            auto* line = reinterpret_cast<QRgb*>(bits + std::size_t(y) * stride) + x0;
+            for (int x = 0; x < n; ++x)
+                line[x] = tint[std::min<std::uint32_t>(255, (row[x] * scale + 32768) >> 16)];
         }
     }
     return result;
 }
 
-void drawImageWithShadow(QPainter& painter, const QRectF& rect, const QImage& image, const ShadowSpec& shadow)
+void drawImageWithShadow(QPainter& painter, const QRectF& rect, const QImage& image, const ShadowParameters& shadow)
 {
     if (image.isNull() || rect.isEmpty())
         return;

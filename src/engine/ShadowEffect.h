@@ -13,7 +13,7 @@ namespace wux {
 
 // A drop shadow: offset in y-up pixels, blur radius (the Gaussian's sigma is half of it) and the
 // colour, whose alpha is used as given.
-struct ShadowSpec
+struct ShadowParameters
 {
     QPointF offset;
     double blurRadius = 0;
@@ -22,8 +22,8 @@ struct ShadowSpec
 
 // The shadow of the design: length L and angle A in degrees cast it by (sin A, cos A) × L × pr / 10
 // (y up: 0 upward, 90 to the right), in the colour made opaque.
-ShadowSpec designShadow(const QColor& color, float length, std::int32_t angle, float pixelResolution,
-                        double blurRadius);
+ShadowParameters designShadow(const QColor& color, float length, std::int32_t angle, float pixelResolution,
+                              double blurRadius);
 
 // The shadow of an image: its alpha blurred and tinted, on an image grown by `margin` pixels on
 // every side so that the blur is not cut off.
@@ -31,6 +31,6 @@ QImage shadowImage(const QImage& source, const QColor& color, double blurRadius,
 
 // Draws the image into a rectangle given in y-up coordinates (the painter has the y-up transform),
 // with the shadow underneath, as a graphics state shadow would.
-void drawImageWithShadow(QPainter& painter, const QRectF& rect, const QImage& image, const ShadowSpec& shadow);
+void drawImageWithShadow(QPainter& painter, const QRectF& rect, const QImage& image, const ShadowParameters& shadow);
 
 } // namespace wux

@@ -19,7 +19,7 @@ DrawGeometry geometry25()
     return DrawGeometry::make(25, 10);
 }
 
-QImage painted(const FillSpec& fill, const DrawGeometry& g = geometry25())
+QImage painted(const FillParameters& fill, const DrawGeometry& g = geometry25())
 {
     QImage image(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);

@@ -409,11 +409,11 @@ TEST(QRDrawTest, OuterShadowUsesOffsetAndBlurOfTheModuleSize)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setTransform(yUpTransform(250));
     drawImageUpright(painter, QRectF(0, 0, 250, 250), draw.imgPozadie());
-    ShadowSpec spec;
-    spec.offset = QPointF(2.5, 0);
-    spec.blurRadius = 10.0 / 3.0;
-    spec.color = Qt::black;
-    drawImageWithShadow(painter, QRectF(0, 0, 250, 250), draw.imgColoredQRCode(), spec);
+    ShadowParameters shadow;
+    shadow.offset = QPointF(2.5, 0);
+    shadow.blurRadius = 10.0 / 3.0;
+    shadow.color = Qt::black;
+    drawImageWithShadow(painter, QRectF(0, 0, 250, 250), draw.imgColoredQRCode(), shadow);
     painter.end();
     EXPECT_EQ(draw.qrFinalImage(), expected);
 }

@@ -38,17 +38,17 @@ TEST(ShadowEffectTest, DesignShadowOffsetFollowsTheAngle)
         {0, {0, 2.5}}, {90, {2.5, 0}}, {180, {0, -2.5}}, {270, {-2.5, 0}}, {-90, {-2.5, 0}}, {45, {1.7678, 1.7678}},
     };
     for (const Case& c : cases) {
-        const ShadowSpec spec = designShadow(Qt::black, 2.5f, c.angle, 10, 10.0 / 3);
-        EXPECT_NEAR(spec.offset.x(), c.offset.x(), 1e-4) << c.angle;
-        EXPECT_NEAR(spec.offset.y(), c.offset.y(), 1e-4) << c.angle;
-        EXPECT_DOUBLE_EQ(spec.blurRadius, 10.0 / 3);
+        const ShadowParameters shadow = designShadow(Qt::black, 2.5f, c.angle, 10, 10.0 / 3);
+        EXPECT_NEAR(shadow.offset.x(), c.offset.x(), 1e-4) << c.angle;
+        EXPECT_NEAR(shadow.offset.y(), c.offset.y(), 1e-4) << c.angle;
+        EXPECT_DOUBLE_EQ(shadow.blurRadius, 10.0 / 3);
     }
 }
 
 TEST(ShadowEffectTest, DesignShadowColourIsOpaque)
 {
-    const ShadowSpec spec = designShadow(QColor(10, 20, 30, 128), 1, 0, 10, 1);
-    EXPECT_EQ(spec.color, QColor(10, 20, 30, 255));
+    const ShadowParameters shadow = designShadow(QColor(10, 20, 30, 128), 1, 0, 10, 1);
+    EXPECT_EQ(shadow.color, QColor(10, 20, 30, 255));
 }
 
 TEST(ShadowEffectTest, UnblurredShadowIsTheTintedAlpha)
@@ -127,11 +127,11 @@ TEST(ShadowEffectTest, DrawsTheShadowOffsetUpwardAndTheImageOnTop)
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
     painter.setTransform(yUpTransform(40));
-    ShadowSpec spec;
-    spec.offset = QPointF(10, 10);
-    spec.blurRadius = 0;
-    spec.color = Qt::blue;
-    drawImageWithShadow(painter, QRectF(10, 10, 10, 10), opaqueSquare(10, Qt::red), spec);
+    ShadowParameters shadow;
+    shadow.offset = QPointF(10, 10);
+    shadow.blurRadius = 0;
+    shadow.color = Qt::blue;
+    drawImageWithShadow(painter, QRectF(10, 10, 10, 10), opaqueSquare(10, Qt::red), shadow);
     painter.end();
     // Image rows: the square covers rows 20..29, columns 10..19; the shadow rows 10..19, columns 20..29.
     EXPECT_EQ(canvas.pixel(15, 25), qRgb(255, 0, 0));
@@ -146,11 +146,11 @@ TEST(ShadowEffectTest, ImageCoversItsOwnShadow)
     canvas.fill(Qt::white);
     QPainter painter(&canvas);
     painter.setTransform(yUpTransform(30));
-    ShadowSpec spec;
-    spec.offset = QPointF(3, 0);
-    spec.blurRadius = 0;
-    spec.color = Qt::blue;
-    drawImageWithShadow(painter, QRectF(10, 10, 10, 10), opaqueSquare(10, Qt::red), spec);
+    ShadowParameters shadow;
+    shadow.offset = QPointF(3, 0);
+    shadow.blurRadius = 0;
+    shadow.color = Qt::blue;
+    drawImageWithShadow(painter, QRectF(10, 10, 10, 10), opaqueSquare(10, Qt::red), shadow);
     painter.end();
     EXPECT_EQ(canvas.pixel(19, 15), qRgb(255, 0, 0));
     EXPECT_EQ(canvas.pixel(21, 15), qRgb(0, 0, 255));
