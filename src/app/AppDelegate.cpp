@@ -1,0 +1,36 @@
+#include "AppDelegate.h"
+
+#include "platform/SettingsStore.h"
+
+namespace wux {
+
+AppDelegate::AppDelegate(SettingsStore& settings, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_hooks(std::move(hooks))
+    , m_analytics(m_hooks.analyticsClient)
+    , m_whatsNew(m_hooks.showWhatsNew)
+{
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::applicationWillFinishLaunching()
+{
+    if (m_hooks.makeDocumentController)
+        m_hooks.makeDocumentController();
+    m_whatsNew.showIfNeeded(m_settings);
+    m_analytics.start(Analytics::configuredSecret(m_settings));
+}
+
+void AppDelegate::applicationDidFinishLaunching()
+{
+    m_finishedLaunching = true;
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    Q_EMIT willTerminate();
+}
+
+} // namespace wux

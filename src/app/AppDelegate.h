@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Analytics.h"
+#include "WhatsNewSchedule.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace wux {
+
+class SettingsStore;
+
+// The objects that live for the whole run and the launch and quit steps.
+class AppDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Hooks
+    {
+        // Makes the process-wide document controller (once).
+        std::function<void()> makeDocumentController;
+        // Shows the what's-new window.
+        std::function<void()> showWhatsNew;
+        // The analytics client library; none starts nothing.
+        Analytics::Client analyticsClient;
+    };
+
+    explicit AppDelegate(SettingsStore& settings, Hooks hooks, QObject* parent = nullptr);
+    ~AppDelegate() override;
+
+    // Before documents are opened: the document controller, the what's-new schedule, analytics.
+    void applicationWillFinishLaunching();
+    // After the first windows are open.
+    void applicationDidFinishLaunching();
+    // Closing the last window quits.
+    static bool applicationShouldTerminateAfterLastWindowClosed() { return true; }
+    // At quit.
+    void applicationWillTerminate();
+
+    const Analytics& analytics() const { return m_analytics; }
+    const WhatsNewSchedule& whatsNewSchedule() const { return m_whatsNew; }
+    bool hasFinishedLaunching() const { return m_finishedLaunching; }
+
+Q_SIGNALS:
+    // For the objects that act at quit (the review prompt).
+    void willTerminate();
+
+private:
+    SettingsStore& m_settings;
+    Hooks m_hooks;
+    Analytics m_analytics;
+    WhatsNewSchedule m_whatsNew;
+    bool m_finishedLaunching = false;
+};
+
+} // namespace wux

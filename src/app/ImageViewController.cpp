@@ -1,0 +1,507 @@
+#include "ImageViewController.h"
+
+#include "DraggedFileMimeData.h"
+#include "InterfaceResources.h"
+#include "SaveAccessoryView.h"
+#include "document/AllignmentPatterns.h"
+#include "document/Customization.h"
+#include "document/ExportSettings.h"
+#include "engine/ImageDecoder.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
+#include <QGridLayout>
+#include <QImageWriter>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QSaveFile>
+#include <QTextBoundaryFinder>
+#include <QThreadPool>
+#include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <cstdio>
+
+namespace wux {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int badgeSide = 24;
+const QString dragFileName = u"QRCode.png"_s;
+
+} // namespace
+
+double previewSettleDelay(qsizetype characterCount, std::int32_t level, float pixelResolution)
+{
+    const qsizetype half = characterCount / 2;
+    const float modules = pixelResolution / 10.0f;
+    const double delay = static_cast<double>(half) * ((level + 1) * 0.5) * static_cast<double>(modules);
+    return delay > 1000 ? 1.0 : delay / 1000;
+}
+
+qsizetype perceivedCharacterCount(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString validityBadgeName(unsigned score)
+{
+    if (score == 0)
+        return u"qr-code-invalid"_s;
+    if (score < 70)
+        return u"qr-code-warning"_s;
+    return u"qr-code-valid"_s;
+}
+
+bool writePngFile(const QImage& image, const QString& path, QString* error)
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (image.isNull())
+        return fail(QCoreApplication::translate("ImageViewController", "There is no image to write."));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    QImageWriter writer(&file, "png");
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return fail(writer.errorString());
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+void configurePrinterForImage(QPrinter& printer)
+{
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+}
+
+bool printImageOn(QPrinter& printer, const QImage& image)
+{
+    if (image.isNull())
+        return false;
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    const QRect page = painter.viewport();
+    // Fitted both ways, placed at the top left (not centred).
+    const QSize fitted = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+    painter.drawImage(QRect(page.topLeft(), fitted), image);
+    return painter.end();
+}
+
+ImageViewController::ImageViewController(QWidget* parent)
+    : QWidget(parent)
+    , m_imageView(new FileProviderImageView(this))
+    , m_validityImageView(new QLabel(this))
+    , m_imageResolutionTextField(new QLabel(this))
+    , m_updateQRTimer(new QTimer(this))
+    , m_verifyQRTimer(new QTimer(this))
+{
+    setObjectName(u"ImageViewController"_s);
+    m_imageView->setObjectName(u"imageView"_s);
+    m_validityImageView->setObjectName(u"validityImageView"_s);
+    m_validityImageView->setFixedSize(badgeSide, badgeSide);
+    m_imageResolutionTextField->setObjectName(u"imageResolutionTextField"_s);
+    m_imageResolutionTextField->setAlignment(Qt::AlignCenter);
+
+    auto* progress = new QProgressBar(this);
+    progress->setObjectName(u"loadingIndicator"_s);
+    progress->setRange(0, 0);
+    progress->setTextVisible(false);
+    progress->setFixedWidth(80);
+    auto* opacity = new QGraphicsOpacityEffect(progress);
+    opacity->setOpacity(0.8);
+    progress->setGraphicsEffect(opacity);
+    m_loadingIndicator = progress;
+
+    // Equal side columns keep the size centred under the image, and the indicator keeps its room
+    // while hidden, so the size does not move when it shows.
+    QSizePolicy keepRoom = progress->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    progress->setSizePolicy(keepRoom);
+    auto* status = new QGridLayout;
+    status->addWidget(m_validityImageView, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
+    status->addWidget(m_imageResolutionTextField, 0, 1);
+    status->addWidget(m_loadingIndicator, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
+    status->setColumnStretch(0, 1);
+    status->setColumnStretch(2, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_imageView, 1);
+    layout->addLayout(status);
+
+    m_updateQRTimer->setSingleShot(true);
+    m_verifyQRTimer->setSingleShot(true);
+    connect(m_updateQRTimer, &QTimer::timeout, this, &ImageViewController::updateQRCode);
+    connect(m_verifyQRTimer, &QTimer::timeout, this, [this] {
+        if (m_qrGenerator.qrCode())
+            verifyQRCode();
+    });
+
+    // The renderer draws into the image view.
+    m_exportWriter = [](QRDraw& draw, const QString& path, const QString& fileType, const ExportSettings& settings,
+                        QString* error) { return draw.saveTo(path, fileType, settings, error); };
+    m_dragFileWriter = writePngFile;
+
+    connect(&m_qrDraw, &QRDraw::imageReady, m_imageView, &FileProviderImageView::setImage);
+    if (m_qrGenerator.qrCode())
+        m_qrDraw.setQRCode(m_qrGenerator.qrCode(), m_qrGenerator.controlPoints(), m_qrGenerator.mainControlPoints());
+    connect(&m_qrGenerator, &QRGenerator::didChangeQRCode, this, &ImageViewController::didChangeQRCode);
+    m_imageView->setDelegate(this);
+    m_loadingIndicator->hide();
+}
+
+ImageViewController::~ImageViewController()
+{
+    m_verifyQRTimer->stop();
+    m_updateQRTimer->stop();
+    removeObservers();
+    m_imageView->setDelegate(nullptr);
+    // The drag folder is removed with this controller: no write may still be filling it.
+    for (QFuture<QString>& write : m_dragWrites)
+        write.waitForFinished();
+}
+
+void ImageViewController::setModelObjects(DisplayedContent* displayedContent, Customization* customization,
+                                          ExportSettings* exportSettings)
+{
+    removeObservers();
+    m_displayedContent = displayedContent;
+    m_customization = customization;
+    m_exportSettings = exportSettings;
+    if (displayedContent || customization || exportSettings)
+        addObservers();
+    m_qrDraw.setCustomization(customization);
+}
+
+void ImageViewController::addObservers()
+{
+    m_observations << connect(m_imageView, &FileProviderImageView::imageChanged, this,
+                              &ImageViewController::imageDidChange);
+    imageDidChange();
+    m_observations << connect(&m_qrDraw, &QRDraw::isDrawActiveChanged, this, &ImageViewController::drawActivityChanged);
+    drawActivityChanged();
+    m_observations << connect(&m_qrDraw, &QRDraw::imageResolutionChanged, this,
+                              &ImageViewController::updateImageResolution);
+    updateImageResolution();
+    if (m_customization) {
+        m_observations << connect(m_customization, &Customization::errorCorrectionLevelTypeChanged, this,
+                                  &ImageViewController::updateErrorCorrectionLevel);
+        updateErrorCorrectionLevel();
+    }
+    if (m_displayedContent) {
+        m_observations << connect(m_displayedContent, &DisplayedContent::textChanged, this,
+                                  &ImageViewController::displayedTextChanged);
+        displayedTextChanged();
+    }
+}
+
+void ImageViewController::removeObservers()
+{
+    for (const QMetaObject::Connection& observation : std::as_const(m_observations))
+        disconnect(observation);
+    m_observations.clear();
+}
+
+void ImageViewController::imageDidChange()
+{
+    setBadge(QString());
+    m_verifyQRTimer->start(verifyDelayMilliseconds);
+}
+
+void ImageViewController::drawActivityChanged()
+{
+    if (!m_qrDraw.isDrawActive())
+        m_loadingIndicator->hide();
+}
+
+void ImageViewController::updateImageResolution()
+{
+    // An export re-renders at its own size and back without drawing to the canvas: those sizes
+    // are not the preview's, and copying them would overwrite the export's own resolution.
+    if (!m_qrDraw.drawToCanvas())
+        return;
+    const qint32 side = m_qrDraw.imageResolution();
+    m_imageResolutionTextField->setText(u"%1 x %1"_s.arg(side));
+    if (m_exportSettings)
+        m_exportSettings->setResolution(side);
+}
+
+void ImageViewController::updateErrorCorrectionLevel()
+{
+    qint64 level = m_customization ? m_customization->errorCorrectionLevelType() : 0;
+    if (level < 0 || level > 3)
+        level = 0;
+    m_qrGenerator.setQrErrorLevel(static_cast<std::int32_t>(level));
+}
+
+void ImageViewController::displayedTextChanged()
+{
+    m_qrGenerator.setStringToEncode(displayedText());
+}
+
+QString ImageViewController::displayedText() const
+{
+    if (!m_displayedContent)
+        return defaultText;
+    return m_displayedContent->text();
+}
+
+bool ImageViewController::isUpdatePending() const
+{
+    return m_updateQRTimer->isActive();
+}
+
+bool ImageViewController::isVerifyPending() const
+{
+    return m_verifyQRTimer->isActive();
+}
+
+double ImageViewController::updateDelay() const
+{
+    return previewSettleDelay(perceivedCharacterCount(displayedText()), m_qrGenerator.qrErrorLevel(),
+                              m_qrDraw.pixelResolution());
+}
+
+void ImageViewController::didChangeQRCode()
+{
+    m_updateQRTimer->stop();
+    m_verifyQRTimer->stop();
+    setBadge(QString());
+    m_loadingIndicator->show();
+    const double seconds = updateDelay() + settleBaseMilliseconds / 1000.0;
+    m_updateQRTimer->start(static_cast<int>(std::lround(seconds * 1000)));
+}
+
+void ImageViewController::updateQRCode()
+{
+    m_updateQRTimer->stop();
+    if (m_qrGenerator.qrCode()) {
+        m_qrDraw.setQRCode(m_qrGenerator.qrCode(), m_qrGenerator.controlPoints(), m_qrGenerator.mainControlPoints());
+        return;
+    }
+    // The text itself may hold a password: only its length and the level are printed.
+    const QByteArray line = "QR code for text of length " +
+        QByteArray::number(static_cast<qlonglong>(perceivedCharacterCount(displayedText()))) +
+        " at error correction level " + QByteArray::number(m_qrGenerator.qrErrorLevel()) +
+        " is nil. Please report this\n";
+    std::fputs(line.constData(), stdout);
+    std::fflush(stdout);
+}
+
+void ImageViewController::verifyQRCode()
+{
+    if (m_imageView->image().isNull()) {
+        setBadge(validityBadgeName(0));
+        Q_EMIT verified(0);
+        return;
+    }
+    const qint64 pixelStyle = m_customization ? m_customization->pixelStyleType() : 0;
+    const qint64 controlPointsStyle = m_customization ? m_customization->allignmentPatterns()->colorOverrideType() : 0;
+    const QVariantMap params {
+        {u"modulesCount"_s, m_qrGenerator.numberOfModules() + 4},
+        {u"pixelStyle"_s, pixelStyle},
+        {u"controlPointsStyle"_s, controlPointsStyle},
+    };
+    const unsigned score = ImageDecoder::scanningChanceOfImage(m_imageView->image(), params);
+    setBadge(validityBadgeName(score));
+    Q_EMIT verified(score);
+}
+
+void ImageViewController::setBadge(const QString& name)
+{
+    m_badgeName = name;
+    if (name.isEmpty()) {
+        m_validityImageView->clear();
+        m_validityImageView->setToolTip(QString());
+        return;
+    }
+    m_validityImageView->setPixmap(resources::image(name).pixmap(badgeSide, badgeSide));
+    if (name == u"qr-code-valid"_s)
+        m_validityImageView->setToolTip(tr("The code scans well."));
+    else if (name == u"qr-code-warning"_s)
+        m_validityImageView->setToolTip(tr("The code may be hard to scan."));
+    else
+        m_validityImageView->setToolTip(tr("The code does not scan."));
+}
+
+bool ImageViewController::handOverPendingSymbol(QString* error)
+{
+    if (m_updateQRTimer->isActive())
+        updateQRCode();
+    if (m_qrGenerator.qrCode() && !m_imageView->image().isNull())
+        return true;
+    if (error)
+        *error = tr("The current text cannot be encoded as a QR code. Shorten the text or choose a lower error "
+                    "correction level.");
+    return false;
+}
+
+void ImageViewController::showAlert(const QString& message, const QString& details)
+{
+    if (m_alert) {
+        m_alert(message, details);
+        return;
+    }
+    auto* box = new QMessageBox(QMessageBox::Warning, message, message, QMessageBox::Ok, window());
+    box->setInformativeText(details);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+bool ImageViewController::exportImage(const QString& path, QString* error)
+{
+    const auto fail = [error](const QString& reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (!m_exportSettings)
+        return fail(tr("The window has no document to export."));
+    QString reason;
+    if (!handOverPendingSymbol(&reason))
+        return fail(reason);
+    const QString fileType = exportFileExtension(m_exportSettings->fileTypeTagType());
+    const bool raster = fileType != u"svg"_s && fileType != u"pdf"_s;
+    if (raster) {
+        const qint64 resolution = m_exportSettings->resolution();
+        if (resolution > SaveAccessoryView::largestResolution)
+            return fail(tr("The resolution is too large; at most %1 pixels are possible.")
+                            .arg(SaveAccessoryView::largestResolution));
+        if (m_exportSettings->dpi() > SaveAccessoryView::largestDpi)
+            return fail(
+                tr("The dots per inch are too many; at most %1 are possible.").arg(SaveAccessoryView::largestDpi));
+    }
+    QString writeError;
+    if (!m_exportWriter || !m_exportWriter(m_qrDraw, path, fileType, *m_exportSettings, &writeError))
+        return fail(writeError.isEmpty() ? tr("The file could not be written.") : writeError);
+    return true;
+}
+
+void ImageViewController::copyImage()
+{
+    QString reason;
+    if (!handOverPendingSymbol(&reason)) {
+        showAlert(tr("The code could not be copied."), reason);
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(m_imageView->image());
+}
+
+namespace {
+
+// The process-wide printer, gone with the application object rather than after it.
+class SharedPrinter : public QObject
+{
+public:
+    using QObject::QObject;
+    QPrinter printer {QPrinter::HighResolution};
+};
+
+} // namespace
+
+QPrinter& ImageViewController::sharedPrinter()
+{
+    static QPointer<SharedPrinter> shared;
+    if (!shared)
+        shared = new SharedPrinter(QCoreApplication::instance());
+    return shared->printer;
+}
+
+void ImageViewController::printImage()
+{
+    QString reason;
+    if (!handOverPendingSymbol(&reason)) {
+        showAlert(tr("The code could not be printed."), reason);
+        return;
+    }
+    QPrinter& printer = sharedPrinter();
+    configurePrinterForImage(printer);
+    auto* dialog = new QPrintDialog(&printer, window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setOption(QAbstractPrintDialog::PrintShowPageSize, true);
+    dialog->setWindowModality(Qt::WindowModal);
+    const QImage image = m_imageView->image();
+    connect(dialog, &QDialog::accepted, this, [this, image] {
+        if (!printImageOn(sharedPrinter(), image))
+            showAlert(tr("The code could not be printed."), tr("The printer could not be started."));
+    });
+    dialog->open();
+}
+
+std::unique_ptr<QMimeData> ImageViewController::mimeDataForImageView(FileProviderImageView* view)
+{
+    QString reason;
+    if (!handOverPendingSymbol(&reason)) {
+        showAlert(tr("The code could not be dragged."), reason);
+        return nullptr;
+    }
+    const QImage image = view->image();
+    m_dragWrites.removeIf([](const QFuture<QString>& write) { return write.isFinished(); });
+    if (!m_dragFolder)
+        m_dragFolder = std::make_unique<QTemporaryDir>();
+    // Each drag has its own folder, so a drop still copying an earlier file is not disturbed.
+    const QString folder = m_dragFolder->filePath(QString::number(++m_dragCount));
+    std::unique_ptr<QMimeData> payload;
+    if (m_dragFolder->isValid() && QDir().mkpath(folder)) {
+        const QString path = QDir(folder).filePath(dragFileName);
+        QPointer<ImageViewController> guarded(this);
+        QFuture<QString> write =
+            QtConcurrent::run(QThreadPool::globalInstance(), [writer = m_dragFileWriter, image, path, guarded] {
+                QString error;
+                if (writer && writer(image, path, &error))
+                    return QString();
+                if (error.isEmpty())
+                    error = QCoreApplication::translate("ImageViewController", "The file could not be written.");
+                // The controller is looked at only on the main thread.
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [guarded, error] {
+                        if (guarded)
+                            guarded->dragFileWriteFailed(error);
+                    },
+                    Qt::QueuedConnection);
+                return error;
+            });
+        m_dragWrites << write;
+        payload = std::make_unique<DraggedFileMimeData>(path, write);
+    } else {
+        dragFileWriteFailed(tr("The temporary folder could not be made."));
+        payload = std::make_unique<QMimeData>();
+    }
+    payload->setImageData(image);
+    return payload;
+}
+
+void ImageViewController::dragFileWriteFailed(const QString& reason)
+{
+    const QByteArray line = "The dragged code could not be written as a file: " + reason.toUtf8() + '\n';
+    std::fputs(line.constData(), stdout);
+    std::fflush(stdout);
+}
+
+} // namespace wux

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "FileProviderImageView.h"
+#include "document/DisplayedContent.h"
+#include "document/DocumentWindowController.h"
+#include "document/ExportSettings.h"
+#include "engine/QRDraw.h"
+#include "engine/QRGenerator.h"
+
+#include <QFuture>
+#include <QImage>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QPrinter;
+class QTimer;
+
+namespace wux {
+
+class Customization;
+class DisplayedContent;
+class ExportSettings;
+
+// Seconds to wait before a new symbol is drawn: half the character count, times (level + 1) / 2,
+// times the module size / 10, in thousandths, at most 1 second. Without the fixed 0.2 seconds.
+double previewSettleDelay(qsizetype characterCount, std::int32_t level, float pixelResolution);
+// User-perceived characters.
+qsizetype perceivedCharacterCount(const QString& text);
+// "qr-code-invalid" for 0, "qr-code-warning" for 1 to 69, "qr-code-valid" from 70.
+QString validityBadgeName(unsigned score);
+// Writes the image as a PNG file through a save file; false with the reason when it cannot.
+bool writePngFile(const QImage& image, const QString& path, QString* error);
+// Zero margins, full page: the print settings every print of the process keeps.
+void configurePrinterForImage(QPrinter& printer);
+// Paints the image on the printer's page, scaled to fit and kept square; false when nothing was printed.
+bool printImageOn(QPrinter& printer, const QImage& image);
+
+// The preview of a document window. It owns the window's generator and renderer, feeds the
+// generator with the displayed text and the error-correction level, hands each new symbol to the
+// renderer after a settle delay, rates the drawn image and shows a badge, shows the rendered size,
+// and serves export, copy, print and the drag-out of the code.
+class ImageViewController : public QWidget, public PreviewCommands, public ImageDragViewDelegate
+{
+    Q_OBJECT
+
+public:
+    // Shown while nothing is observed.
+    static inline const QString defaultText = QStringLiteral("Think Different");
+    // Fixed part of the settle delay and the scannability delay.
+    static constexpr int settleBaseMilliseconds = 200;
+    static constexpr int verifyDelayMilliseconds = 1500;
+
+    using AlertHandler = std::function<void(const QString& message, const QString& details)>;
+    // Writes the drawn code: the renderer, the path, the file type text and the settings; false
+    // with the reason when nothing was written.
+    using ExportWriter = std::function<bool(QRDraw& draw, const QString& path, const QString& fileType,
+                                            const ExportSettings& settings, QString* error)>;
+
+    explicit ImageViewController(QWidget* parent = nullptr);
+    ~ImageViewController() override;
+
+    // The document's displayed content, design and export settings; ends the observations of the previous ones, starts
+    // them on these (each runs once at once) and gives the renderer the design. Any may be null.
+    void setModelObjects(DisplayedContent* displayedContent, Customization* customization,
+                         ExportSettings* exportSettings);
+    DisplayedContent* displayedContent() const { return m_displayedContent; }
+    Customization* customization() const { return m_customization; }
+    ExportSettings* exportSettings() const { return m_exportSettings; }
+
+    QRDraw& qrDraw() { return m_qrDraw; }
+    QRGenerator& qrGenerator() { return m_qrGenerator; }
+    FileProviderImageView* imageView() const { return m_imageView; }
+    QLabel* validityImageView() const { return m_validityImageView; }
+    QLabel* imageResolutionTextField() const { return m_imageResolutionTextField; }
+    QWidget* loadingIndicator() const { return m_loadingIndicator; }
+    // The badge shown; empty while there is none.
+    const QString& badgeName() const { return m_badgeName; }
+    bool isUpdatePending() const;
+    bool isVerifyPending() const;
+
+    // Seconds added to the fixed 0.2 of the settle delay for the current text, level and module size.
+    double updateDelay() const;
+
+    // PreviewCommands. Each first draws a pending symbol at once and refuses, with an alert for
+    // copy and print, when the current text has no symbol.
+    bool exportImage(const QString& path, QString* error) override;
+    void copyImage() override;
+    void printImage() override;
+
+    // Writes a dragged-out file; called off the main thread, so it must not touch shared state.
+    using DragFileWriter = std::function<bool(const QImage& image, const QString& path, QString* error)>;
+
+    // ImageDragViewDelegate: image data and a "QRCode.png" file, a DraggedFileMimeData. The file
+    // is encoded and written on the global thread pool; its URL is handed out once it is written.
+    std::unique_ptr<QMimeData> mimeDataForImageView(FileProviderImageView* view) override;
+
+    // Test seams.
+    void setAlertHandler(AlertHandler handler) { m_alert = std::move(handler); }
+    void setExportWriter(ExportWriter writer) { m_exportWriter = std::move(writer); }
+    void setDragFileWriter(DragFileWriter writer) { m_dragFileWriter = std::move(writer); }
+    // The process-wide printer every print uses.
+    static QPrinter& sharedPrinter();
+
+Q_SIGNALS:
+    // After every scannability check, with its score.
+    void verified(unsigned score);
+
+private:
+    void displayedTextChanged();
+    void addObservers();
+    void removeObservers();
+    void imageDidChange();
+    void drawActivityChanged();
+    void updateImageResolution();
+    void updateErrorCorrectionLevel();
+    QString displayedText() const;
+
+    void didChangeQRCode();
+    void updateQRCode();
+    void verifyQRCode();
+    void setBadge(const QString& name);
+    // Draws a pending symbol now; false, with the user-visible reason, when the text has none.
+    bool handOverPendingSymbol(QString* error);
+    void showAlert(const QString& message, const QString& details);
+    void dragFileWriteFailed(const QString& reason);
+
+    QRDraw m_qrDraw;
+    QRGenerator m_qrGenerator;
+    FileProviderImageView* m_imageView = nullptr;
+    QLabel* m_validityImageView = nullptr;
+    QLabel* m_imageResolutionTextField = nullptr;
+    QWidget* m_loadingIndicator = nullptr;
+    QTimer* m_updateQRTimer = nullptr;
+    QTimer* m_verifyQRTimer = nullptr;
+    QString m_badgeName;
+
+    QPointer<DisplayedContent> m_displayedContent;
+    QPointer<Customization> m_customization;
+    QPointer<ExportSettings> m_exportSettings;
+    QList<QMetaObject::Connection> m_observations;
+
+    AlertHandler m_alert;
+    ExportWriter m_exportWriter;
+    DragFileWriter m_dragFileWriter;
+    std::unique_ptr<QTemporaryDir> m_dragFolder;
+    // Writes still running into m_dragFolder; waited for before the folder goes.
+    QList<QFuture<QString>> m_dragWrites;
+    int m_dragCount = 0;
+};
+
+} // namespace wux

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "MenuBuilder.h"
+#include "document/DocumentWindowController.h"
+
+#include <functional>
+
+namespace wux {
+
+class Document;
+class MainWindowController;
+class SettingsStore;
+
+// Makes the windows of every document: the main window bound to the document's model, its menus,
+// its close question and its selected tab, kept across runs; and the window of the encoded text.
+class ShellWindowFactory : public DocumentWindowFactory
+{
+public:
+    // The application commands every window's menus offer.
+    struct ApplicationCommands
+    {
+        MenuCommands::Command newDocument;
+        MenuCommands::Command openDocument;
+        MenuCommands::Command quit;
+    };
+
+    // The windows' restorable state is kept in `settings`; null means the standard store.
+    explicit ShellWindowFactory(ApplicationCommands commands = {}, SettingsStore* settings = nullptr);
+    ~ShellWindowFactory() override;
+
+    DocumentWindowController* makeMainWindowController(Document* document) override;
+    DocumentWindowController* makeViewableContentWindowController(Document* document) override;
+    // An application-modal alert.
+    void presentError(const QString& message, const QString& details) override;
+
+    // The menu commands of a document's window.
+    MenuCommands menuCommands(Document* document) const;
+
+private:
+    SettingsStore& settings() const;
+    void restoreSelectedTab(MainWindowController* controller, Document* document) const;
+
+    ApplicationCommands m_commands;
+    SettingsStore* m_settings = nullptr;
+};
+
+} // namespace wux

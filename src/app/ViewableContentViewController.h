@@ -1,0 +1,40 @@
+#pragma once
+
+#include "document/DisplayedContent.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QPlainTextEdit;
+
+namespace wux {
+
+class DisplayedContent;
+
+// Shows the text a document encodes, read-only, with a command that copies all of it.
+class ViewableContentViewController : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ViewableContentViewController(QWidget* parent = nullptr);
+    ~ViewableContentViewController() override;
+
+    // The view follows the text; null empties it.
+    void setDisplayedContent(DisplayedContent* displayedContent);
+
+    // Selects the whole text and copies it to the clipboard; the selection stays.
+    void copyTextAction();
+
+    QPlainTextEdit* textView() const { return m_textView; }
+
+private:
+    void displayedTextChanged();
+
+    QPlainTextEdit* m_textView = nullptr;
+    QPointer<DisplayedContent> m_displayedContent;
+    QMetaObject::Connection m_observation;
+};
+
+} // namespace wux

@@ -1,0 +1,614 @@
+#include "app/DraggedFileMimeData.h"
+#include "app/ImageViewController.h"
+#include "app/SaveAccessoryView.h"
+#include "document/AllignmentPatterns.h"
+#include "document/Customization.h"
+#include "document/DisplayedContent.h"
+#include "document/ExportSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <QUrl>
+
+#include <atomic>
+
+namespace wux {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// Longer than any symbol holds at any level.
+const QString tooLongText = QString(4000, u'#');
+// Settle delay at most 1.2 s plus the check's 1.5 s, with room for a loaded machine.
+constexpr int settleWait = 3000;
+constexpr int verifyWait = 4000;
+
+// A preview bound to a displayed content, a design and export settings of its own.
+class PreviewFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        content.setText(u"Hello"_s);
+        preview.setAlertHandler(
+            [this](const QString& message, const QString& details) { alerts << message + u": "_s + details; });
+    }
+
+    void bind() { preview.setModelObjects(&content, &customization, &settings); }
+
+    // Waits until the pending symbol has been drawn.
+    void settle()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return !preview.isUpdatePending(); }, settleWait));
+    }
+
+    DisplayedContent content;
+    Customization customization;
+    ExportSettings settings;
+    ImageViewController preview;
+    QStringList alerts;
+};
+
+struct DelayCase
+{
+    qsizetype characters;
+    std::int32_t level;
+    float pixelResolution;
+    double seconds;
+};
+
+void PrintTo(const DelayCase& c, std::ostream* os)
+{
+    *os << c.characters << " characters, level " << c.level << ", module " << c.pixelResolution;
+}
+
+class SettleDelayTest : public ::testing::TestWithParam<DelayCase>
+{
+};
+
+TEST_P(SettleDelayTest, FollowsTheFormula)
+{
+    const DelayCase c = GetParam();
+    EXPECT_DOUBLE_EQ(previewSettleDelay(c.characters, c.level, c.pixelResolution), c.seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SettleDelayTest,
+                         ::testing::Values(DelayCase {100, 1, 10, 0.05},                         // the worked example
+                                           DelayCase {0, 0, 10, 0.0}, DelayCase {1, 3, 10, 0.0}, // 1 / 2 == 0
+                                           DelayCase {7, 0, 10, 0.0015},                         // 3 × 0.5 × 1
+                                           DelayCase {10, 0, 25, 0.00625}, // module size 2.5 × 10
+                                           DelayCase {2000, 0, 10, 0.5}, DelayCase {4000, 0, 10, 1.0},
+                                           DelayCase {4002, 0, 10, 1.0}, // just over 1000: capped
+                                           DelayCase {3000, 3, 10, 1.0}, DelayCase {1000000, 3, 100, 1.0}));
+
+TEST(PerceivedCharacterCountTest, CountsGraphemes)
+{
+    EXPECT_EQ(perceivedCharacterCount(u"abc"_s), 3);
+    EXPECT_EQ(perceivedCharacterCount(QString()), 0);
+    EXPECT_EQ(perceivedCharacterCount(u"e\u0301"_s), 1);               // e with a combining accent
+    EXPECT_EQ(perceivedCharacterCount(u"\U0001F1E9\U0001F1EA!"_s), 2); // a flag and "!"
+}
+
+TEST(ValidityBadgeNameTest, Thresholds)
+{
+    const std::vector<std::pair<unsigned, QString>> cases {
+        {0, u"qr-code-invalid"_s},  {1, u"qr-code-warning"_s}, {25, u"qr-code-warning"_s},
+        {69, u"qr-code-warning"_s}, {70, u"qr-code-valid"_s},  {100, u"qr-code-valid"_s},
+    };
+    for (const auto& [score, name] : cases)
+        EXPECT_EQ(validityBadgeName(score), name) << score;
+}
+
+TEST(ImageViewControllerTest, WithoutDocumentShowsTheDefaultTextAndObservesNothing)
+{
+    ImageViewController preview;
+    EXPECT_EQ(preview.qrGenerator().stringToEncode(), u"Think Different"_s);
+    EXPECT_TRUE(preview.qrDraw().hasQRCode());
+    EXPECT_FALSE(preview.imageView()->image().isNull());
+    EXPECT_TRUE(preview.loadingIndicator()->isHidden());
+    EXPECT_FALSE(preview.isUpdatePending());
+    EXPECT_FALSE(preview.isVerifyPending());
+    EXPECT_TRUE(preview.badgeName().isEmpty());
+}
+
+TEST_F(PreviewFixture, NewTextShowsTheIndicatorUntilItIsDrawn)
+{
+    bind();
+    settle();
+    content.setText(u"Hello again"_s);
+    EXPECT_TRUE(preview.isUpdatePending());
+    EXPECT_FALSE(preview.loadingIndicator()->isHidden());
+    EXPECT_TRUE(preview.badgeName().isEmpty());
+    settle();
+    EXPECT_TRUE(preview.loadingIndicator()->isHidden());
+}
+
+TEST_F(PreviewFixture, BindingRunsEveryObservationOnce)
+{
+    bind();
+    EXPECT_EQ(preview.qrGenerator().stringToEncode(), u"Hello"_s);
+    // The new text is pending and the badge empty; the indicator is hidden again by the drawing
+    // with the document's design that follows.
+    EXPECT_TRUE(preview.isUpdatePending());
+    EXPECT_TRUE(preview.loadingIndicator()->isHidden());
+    EXPECT_TRUE(preview.badgeName().isEmpty());
+    // The renderer drew the default symbol with the document's design at once.
+    const qint32 side = preview.qrDraw().imageResolution();
+    EXPECT_EQ(preview.imageResolutionTextField()->text(), u"%1 x %1"_s.arg(side));
+    EXPECT_EQ(settings.resolution(), side);
+}
+
+TEST_F(PreviewFixture, NewTextIsDrawnAfterTheSettleDelayAndThenRated)
+{
+    bind();
+    QSignalSpy drawings(&preview.qrDraw(), &QRDraw::imageReady);
+    settle();
+    ASSERT_EQ(drawings.count(), 1);
+    EXPECT_TRUE(preview.loadingIndicator()->isHidden());
+    EXPECT_EQ(preview.qrDraw().qrFilter()->width(), preview.qrGenerator().numberOfModules());
+    const qint32 side = preview.qrDraw().imageResolution();
+    // 21 modules and a border of 2 on each side, 10 pixels each.
+    EXPECT_EQ(side, 250);
+    EXPECT_EQ(preview.imageResolutionTextField()->text(), u"250 x 250"_s);
+    EXPECT_EQ(settings.resolution(), 250);
+    EXPECT_TRUE(preview.badgeName().isEmpty());
+    EXPECT_TRUE(preview.isVerifyPending());
+    QSignalSpy verified(&preview, &ImageViewController::verified);
+    ASSERT_TRUE(verified.wait(verifyWait));
+    EXPECT_EQ(preview.badgeName(), u"qr-code-valid"_s);
+    EXPECT_FALSE(preview.validityImageView()->pixmap().isNull());
+}
+
+TEST_F(PreviewFixture, TypingWithinTheDelayDrawsOnceAfterTheLastChange)
+{
+    bind();
+    QSignalSpy drawings(&preview.qrDraw(), &QRDraw::imageReady);
+    content.setText(u"H"_s);
+    QTest::qWait(50);
+    content.setText(u"Ha"_s);
+    QTest::qWait(50);
+    content.setText(u"Hal"_s);
+    EXPECT_EQ(drawings.count(), 0);
+    settle();
+    EXPECT_EQ(drawings.count(), 1);
+    EXPECT_EQ(preview.qrGenerator().stringToEncode(), u"Hal"_s);
+}
+
+TEST_F(PreviewFixture, DesignChangeRedrawsAtOnceWithoutTheIndicator)
+{
+    bind();
+    settle();
+    QSignalSpy verified(&preview, &ImageViewController::verified);
+    ASSERT_TRUE(verified.wait(verifyWait));
+    ASSERT_FALSE(preview.badgeName().isEmpty());
+    QSignalSpy drawings(&preview.qrDraw(), &QRDraw::imageReady);
+    customization.setPixelStyleType(1);
+    EXPECT_EQ(drawings.count(), 1);
+    EXPECT_TRUE(preview.loadingIndicator()->isHidden());
+    EXPECT_FALSE(preview.isUpdatePending());
+    EXPECT_TRUE(preview.badgeName().isEmpty());
+    ASSERT_TRUE(verified.wait(verifyWait));
+    EXPECT_FALSE(preview.badgeName().isEmpty());
+}
+
+TEST_F(PreviewFixture, ErrorCorrectionLevelFollowsTheDesignAndOutOfRangeIsL)
+{
+    bind();
+    customization.setErrorCorrectionLevelType(2);
+    EXPECT_EQ(preview.qrGenerator().qrErrorLevel(), 2);
+    for (const qint64 level : {qint64 {4}, qint64 {-1}, qint64 {1000}}) {
+        customization.setErrorCorrectionLevelType(level);
+        EXPECT_EQ(preview.qrGenerator().qrErrorLevel(), 0) << level;
+    }
+}
+
+TEST_F(PreviewFixture, TextWithoutSymbolKeepsThePreviousImageAndPrintsOnlyItsLength)
+{
+    bind();
+    settle();
+    const QImage previous = preview.imageView()->image();
+    content.setText(tooLongText);
+    EXPECT_EQ(preview.qrGenerator().qrCode(), nullptr);
+    ::testing::internal::CaptureStdout();
+    settle();
+    const std::string line = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(line, "QR code for text of length 4000 at error correction level 0 is nil. Please report this\n");
+    EXPECT_EQ(preview.imageView()->image(), previous);
+    EXPECT_FALSE(preview.loadingIndicator()->isHidden());
+    EXPECT_TRUE(preview.badgeName().isEmpty());
+    EXPECT_FALSE(preview.isVerifyPending());
+
+    content.setText(u"short again"_s);
+    settle();
+    EXPECT_NE(preview.imageView()->image(), previous);
+    EXPECT_TRUE(preview.loadingIndicator()->isHidden());
+    EXPECT_TRUE(preview.isVerifyPending());
+}
+
+TEST_F(PreviewFixture, ReplacingTheObjectsMovesTheObservations)
+{
+    bind();
+    DisplayedContent other;
+    other.setText(u"Other"_s);
+    Customization otherDesign;
+    ExportSettings otherSettings;
+    preview.setModelObjects(&other, &otherDesign, &otherSettings);
+    EXPECT_EQ(preview.qrGenerator().stringToEncode(), u"Other"_s);
+    EXPECT_EQ(preview.qrDraw().customization(), &otherDesign);
+    content.setText(u"Ignored"_s);
+    customization.setErrorCorrectionLevelType(3);
+    EXPECT_EQ(preview.qrGenerator().stringToEncode(), u"Other"_s);
+    EXPECT_EQ(preview.qrGenerator().qrErrorLevel(), 0);
+    other.setText(u"Followed"_s);
+    otherDesign.setErrorCorrectionLevelType(1);
+    EXPECT_EQ(preview.qrGenerator().stringToEncode(), u"Followed"_s);
+    EXPECT_EQ(preview.qrGenerator().qrErrorLevel(), 1);
+
+    preview.setModelObjects(nullptr, nullptr, nullptr);
+    other.setText(u"Gone"_s);
+    EXPECT_EQ(preview.qrGenerator().stringToEncode(), u"Followed"_s);
+    EXPECT_EQ(preview.qrDraw().customization(), nullptr);
+}
+
+struct WrittenExport
+{
+    int calls = 0;
+    QString path;
+    QString fileType;
+    int modules = 0;
+};
+
+TEST_F(PreviewFixture, ExportHandsOverThePendingSymbolAndPassesTheFileType)
+{
+    bind();
+    settle();
+    WrittenExport written;
+    preview.setExportWriter(
+        [&written](QRDraw& draw, const QString& path, const QString& type, const ExportSettings&, QString*) {
+            ++written.calls;
+            written.path = path;
+            written.fileType = type;
+            written.modules = draw.qrFilter()->width();
+            return true;
+        });
+    content.setText(QString(100, u'x'));
+    ASSERT_TRUE(preview.isUpdatePending());
+    const std::vector<std::pair<qint64, QString>> types {
+        {0, u"png"_s},  {1, u"jpg"_s}, {2, u"gif"_s}, {3, u"bmp"_s}, {4, u"tiff"_s},
+        {5, u"heic"_s}, {6, u"svg"_s}, {7, u"pdf"_s}, {8, u"png"_s}, {-1, u"png"_s},
+    };
+    for (const auto& [tag, type] : types) {
+        settings.setFileTypeTagType(tag);
+        QString error;
+        EXPECT_TRUE(preview.exportImage(u"/tmp/out.jpg"_s, &error)) << error.toStdString();
+        EXPECT_EQ(written.fileType, type) << tag;
+    }
+    EXPECT_FALSE(preview.isUpdatePending());
+    EXPECT_EQ(written.modules, preview.qrGenerator().numberOfModules());
+    EXPECT_GT(written.modules, 21);
+    EXPECT_EQ(written.path, u"/tmp/out.jpg"_s);
+}
+
+TEST_F(PreviewFixture, ExportRefusals)
+{
+    int calls = 0;
+    bool result = true;
+    preview.setExportWriter([&](QRDraw&, const QString&, const QString&, const ExportSettings&, QString* reason) {
+        ++calls;
+        if (!result)
+            *reason = u"Disk full."_s;
+        return result;
+    });
+    QString error;
+    // No document.
+    EXPECT_FALSE(preview.exportImage(u"/tmp/x.png"_s, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    bind();
+    content.setText(tooLongText);
+    error.clear();
+    EXPECT_FALSE(preview.exportImage(u"/tmp/x.png"_s, &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    content.setText(u"fine"_s);
+    settle();
+    // Every drawing sets the resolution to the drawn side; one set later is bounded here.
+    settings.setResolution(SaveAccessoryView::largestResolution + 1);
+    error.clear();
+    EXPECT_FALSE(preview.exportImage(u"/tmp/x.png"_s, &error));
+    EXPECT_TRUE(error.contains(u"16384"_s)) << error.toStdString();
+    EXPECT_EQ(calls, 0);
+
+    // A vector file has no pixel size.
+    settings.setFileTypeTagType(6);
+    EXPECT_TRUE(preview.exportImage(u"/tmp/x.svg"_s, &error));
+    EXPECT_EQ(calls, 1);
+
+    // A failed write is reported, never taken as success.
+    result = false;
+    error.clear();
+    EXPECT_FALSE(preview.exportImage(u"/tmp/x.svg"_s, &error));
+    EXPECT_EQ(error, u"Disk full."_s);
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(PreviewFixture, ExportWritesTheFileInTheChosenType)
+{
+    bind();
+    settle();
+    QTemporaryDir dir;
+    // The extension of the path does not choose the type.
+    const QString path = dir.filePath(u"code.jpg"_s);
+    settings.setFileTypeTagType(0);
+    settings.setResolution(500);
+    QString error;
+    ASSERT_TRUE(preview.exportImage(path, &error)) << error.toStdString();
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), "png");
+    EXPECT_EQ(reader.read().width(), 500);
+
+    settings.setFileTypeTagType(6);
+    const QString svg = dir.filePath(u"code.svg"_s);
+    ASSERT_TRUE(preview.exportImage(svg, &error)) << error.toStdString();
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("<svg"));
+
+    error.clear();
+    EXPECT_FALSE(preview.exportImage(dir.filePath(u"missing/code.png"_s), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(PreviewFixture, ExportAtItsOwnSizeKeepsThatSizeInTheSettingsAndTheShownSize)
+{
+    bind();
+    settle();
+    const qint32 shownSide = preview.qrDraw().imageResolution();
+    ASSERT_NE(shownSide, 500);
+    const QString shownLabel = preview.imageResolutionTextField()->text();
+    ASSERT_EQ(shownLabel, u"%1 x %1"_s.arg(shownSide));
+    settings.setFileTypeTagType(0);
+    settings.setResolution(500);
+    QTemporaryDir dir;
+    QSignalSpy sizes(&preview.qrDraw(), &QRDraw::imageResolutionChanged);
+    // Twice: the second export (export again) must still find 500 in the settings.
+    for (const QString& name : {u"first.png"_s, u"again.png"_s}) {
+        QString error;
+        ASSERT_TRUE(preview.exportImage(dir.filePath(name), &error)) << error.toStdString();
+        EXPECT_EQ(QImageReader(dir.filePath(name)).read().width(), 500) << name.toStdString();
+        EXPECT_EQ(settings.resolution(), 500);
+        EXPECT_EQ(preview.imageResolutionTextField()->text(), shownLabel);
+    }
+    // The renderer did announce the export size and the way back.
+    EXPECT_GE(sizes.count(), 4);
+    EXPECT_EQ(preview.qrDraw().imageResolution(), shownSide);
+
+    // A drawing on the canvas still copies its size.
+    customization.setPixelStyleType(1);
+    EXPECT_EQ(settings.resolution(), shownSide);
+}
+
+TEST_F(PreviewFixture, CopyPutsTheCurrentImageOnTheClipboard)
+{
+    bind();
+    content.setText(u"copy me"_s);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(u"before"_s);
+    preview.copyImage();
+    EXPECT_FALSE(preview.isUpdatePending());
+    const QImage copied = clipboard->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), preview.imageView()->image().size());
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(PreviewFixture, CopyAndPrintRefuseTextWithoutSymbol)
+{
+    bind();
+    settle();
+    content.setText(tooLongText);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(u"kept"_s);
+    preview.copyImage();
+    EXPECT_EQ(clipboard->text(), u"kept"_s);
+    preview.printImage();
+    ASSERT_EQ(alerts.size(), 2);
+    EXPECT_TRUE(alerts[0].startsWith(u"The code could not be copied."_s));
+    EXPECT_TRUE(alerts[1].startsWith(u"The code could not be printed."_s));
+}
+
+TEST_F(PreviewFixture, DragCarriesTheImageAndAQRCodePngFile)
+{
+    bind();
+    content.setText(u"drag me"_s);
+    std::unique_ptr<QMimeData> first = preview.mimeDataForImageView(preview.imageView());
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->hasImage());
+    ASSERT_EQ(first->urls().size(), 1);
+    const QString path = first->urls().constFirst().toLocalFile();
+    EXPECT_EQ(QFileInfo(path).fileName(), u"QRCode.png"_s);
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), "png");
+    EXPECT_EQ(reader.read().size(), preview.imageView()->image().size());
+
+    // A second drag does not overwrite the first one's file.
+    std::unique_ptr<QMimeData> second = preview.mimeDataForImageView(preview.imageView());
+    ASSERT_EQ(second->urls().size(), 1);
+    EXPECT_NE(second->urls().constFirst().toLocalFile(), path);
+    EXPECT_TRUE(QFile::exists(path));
+}
+
+TEST_F(PreviewFixture, DragWritesTheFileOffTheMainThreadAndHandsOutItsUrlOnceWritten)
+{
+    bind();
+    settle();
+    QSemaphore mayWrite;
+    std::atomic<QThread*> writerThread {nullptr};
+    preview.setDragFileWriter([&](const QImage& image, const QString& path, QString* error) {
+        writerThread = QThread::currentThread();
+        mayWrite.acquire();
+        return writePngFile(image, path, error);
+    });
+    std::unique_ptr<QMimeData> payload = preview.mimeDataForImageView(preview.imageView());
+    ASSERT_NE(payload, nullptr);
+    auto* dragged = qobject_cast<DraggedFileMimeData*>(payload.get());
+    ASSERT_NE(dragged, nullptr);
+    EXPECT_TRUE(payload->hasImage());
+    EXPECT_TRUE(payload->hasUrls());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writerThread.load() != nullptr; }, 5000));
+    EXPECT_NE(writerThread.load(), QThread::currentThread());
+    // The drag has begun while the file is still being written.
+    EXPECT_FALSE(QFile::exists(dragged->filePath()));
+
+    mayWrite.release();
+    // What a drop target asks for: it gets the URL only when the file is there.
+    const QByteArray uriList = payload->data(u"text/uri-list"_s);
+    EXPECT_EQ(uriList, QUrl::fromLocalFile(dragged->filePath()).toEncoded() + "\r\n");
+    QImageReader reader(dragged->filePath());
+    EXPECT_EQ(reader.format(), "png");
+    EXPECT_EQ(reader.read().size(), preview.imageView()->image().size());
+}
+
+TEST_F(PreviewFixture, FailedDragFileOffersNoUrlAndSaysSo)
+{
+    bind();
+    settle();
+    preview.setDragFileWriter([](const QImage&, const QString&, QString* error) {
+        *error = u"Disk full."_s;
+        return false;
+    });
+    ::testing::internal::CaptureStdout();
+    std::unique_ptr<QMimeData> payload = preview.mimeDataForImageView(preview.imageView());
+    ASSERT_NE(payload, nullptr);
+    EXPECT_TRUE(payload->urls().isEmpty());
+    EXPECT_TRUE(payload->data(u"text/uri-list"_s).isEmpty());
+    EXPECT_TRUE(payload->hasImage());
+    // The report comes back to the main thread through the event loop.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "The dragged code could not be written as a file: Disk full.\n");
+    EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST(DragFileTest, ClosingThePreviewWaitsForAWriteInProgress)
+{
+    DisplayedContent content;
+    content.setText(u"closing"_s);
+    auto preview = std::make_unique<ImageViewController>();
+    preview->setModelObjects(&content, nullptr, nullptr);
+    QSemaphore started;
+    std::atomic<bool> finished {false};
+    preview->setDragFileWriter([&](const QImage& image, const QString& path, QString* error) {
+        started.release();
+        QThread::msleep(200);
+        const bool written = writePngFile(image, path, error);
+        finished = true;
+        return written;
+    });
+    std::unique_ptr<QMimeData> payload = preview->mimeDataForImageView(preview->imageView());
+    ASSERT_NE(payload, nullptr);
+    const QString path = qobject_cast<DraggedFileMimeData*>(payload.get())->filePath();
+    ASSERT_TRUE(started.tryAcquire(1, 5000));
+    preview.reset();
+    // The write ended before its folder was removed with the preview.
+    EXPECT_TRUE(finished);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(path).absolutePath()));
+}
+
+TEST_F(PreviewFixture, DragOfTextWithoutSymbolIsRefused)
+{
+    bind();
+    settle();
+    content.setText(tooLongText);
+    EXPECT_EQ(preview.mimeDataForImageView(preview.imageView()), nullptr);
+    EXPECT_EQ(alerts.size(), 1);
+}
+
+TEST(WritePngFileTest, WritesPngAndReportsFailures)
+{
+    QTemporaryDir dir;
+    QImage image(8, 8, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);
+    QString error;
+    EXPECT_TRUE(writePngFile(image, dir.filePath(u"a.png"_s), &error));
+    EXPECT_EQ(QImage(dir.filePath(u"a.png"_s)).pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_FALSE(writePngFile(image, dir.filePath(u"missing/a.png"_s), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"missing/a.png"_s)));
+    error.clear();
+    EXPECT_FALSE(writePngFile(QImage(), dir.filePath(u"b.png"_s), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"b.png"_s)));
+}
+
+TEST(PrintTest, ZeroMarginsFullPageAndTheImageOnThePage)
+{
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(u"print.pdf"_s));
+    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
+    configurePrinterForImage(printer);
+    EXPECT_TRUE(printer.fullPage());
+    EXPECT_EQ(printer.pageLayout().margins(), QMarginsF(0, 0, 0, 0));
+    EXPECT_FALSE(printImageOn(printer, QImage()));
+    QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    EXPECT_TRUE(printImageOn(printer, image));
+    QFile file(dir.filePath(u"print.pdf"_s));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+}
+
+} // namespace
+} // namespace wux
+
+namespace wux {
+namespace {
+
+TEST(SharedPrinterTest, OnePrinterKeepsItsSettings)
+{
+    QPrinter& printer = ImageViewController::sharedPrinter();
+    configurePrinterForImage(printer);
+    EXPECT_EQ(&ImageViewController::sharedPrinter(), &printer);
+    EXPECT_TRUE(ImageViewController::sharedPrinter().fullPage());
+    EXPECT_EQ(ImageViewController::sharedPrinter().pageLayout().margins(), QMarginsF(0, 0, 0, 0));
+}
+
+} // namespace
+} // namespace wux
+
+namespace wux {
+namespace {
+
+TEST(PrintImageTest, OpensThePrintPanelWithThePageSetupOnTheWindow)
+{
+    QWidget window;
+    auto* preview = new ImageViewController(&window);
+    window.show();
+    preview->printImage();
+    auto* panel = window.findChild<QPrintDialog*>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->testOption(QAbstractPrintDialog::PrintShowPageSize));
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(panel->printer(), &ImageViewController::sharedPrinter());
+    EXPECT_TRUE(ImageViewController::sharedPrinter().fullPage());
+    panel->reject();
+}
+
+} // namespace
+} // namespace wux

@@ -1,0 +1,176 @@
+#include "app/ImageViewController.h"
+#include "app/MainSplitViewController.h"
+#include "app/MainWindow.h"
+#include "app/MainWindowController.h"
+#include "app/ShellWindowFactory.h"
+#include "app/ViewableContentViewController.h"
+#include "app/ViewableContentWindowController.h"
+#include "document/DisplayedContent.h"
+#include "document/Document.h"
+#include "document/ExportSettings.h"
+#include "document/Customization.h"
+#include "document/Model.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace wux {
+namespace {
+
+using namespace Qt::StringLiterals;
+
+class ShellFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        document = new Document;
+        document->setAutosaveFolder(autosave.path());
+        document->setWindowFactory(&factory);
+        document->makeWindowControllers();
+        controller = qobject_cast<MainWindowController*>(document->documentWindowController());
+        ASSERT_NE(controller, nullptr);
+        window = controller->window();
+    }
+
+    void TearDown() override
+    {
+        delete window;
+        delete document;
+    }
+
+    ImageViewController* preview() const { return controller->splitViewController()->imageViewController(); }
+    QAction* action(const QString& name) const { return MenuBuilder::findAction(window->menuBar(), name); }
+
+    QTemporaryDir autosave;
+    ShellWindowFactory factory;
+    QPointer<Document> document;
+    MainWindowController* controller = nullptr;
+    QPointer<MainWindow> window;
+};
+
+TEST_F(ShellFixture, WindowShowsTheDocumentsModel)
+{
+    Model* model = document->model();
+    EXPECT_EQ(preview()->displayedContent(), model->displayedContent());
+    EXPECT_EQ(preview()->customization(), model->customization());
+    EXPECT_EQ(preview()->exportSettings(), model->exportSettings());
+    EXPECT_EQ(preview()->qrGenerator().stringToEncode(), model->displayedContent()->text());
+    model->displayedContent()->setText(u"changed"_s);
+    EXPECT_EQ(preview()->qrGenerator().stringToEncode(), u"changed"_s);
+    EXPECT_EQ(window->windowTitle(), document->displayName() + u"[*]"_s);
+}
+
+TEST_F(ShellFixture, ReplacedModelOrMemberIsFollowed)
+{
+    auto replacement = std::make_unique<Model>();
+    replacement->displayedContent()->setText(u"from the new model"_s);
+    Model* fresh = replacement.get();
+    document->setModel(std::move(replacement));
+    EXPECT_EQ(preview()->displayedContent(), fresh->displayedContent());
+    EXPECT_EQ(preview()->qrGenerator().stringToEncode(), u"from the new model"_s);
+
+    auto settings = std::make_unique<ExportSettings>();
+    ExportSettings* newSettings = settings.get();
+    fresh->setExportSettings(std::move(settings));
+    EXPECT_EQ(preview()->exportSettings(), newSettings);
+}
+
+TEST_F(ShellFixture, CopyMenuRoutesThroughTheDocumentToThePreview)
+{
+    QGuiApplication::clipboard()->setText(u"before"_s);
+    action(u"copyAsImage"_s)->trigger();
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_FALSE(copied.isNull());
+    EXPECT_EQ(copied.size(), preview()->imageView()->image().size());
+}
+
+TEST_F(ShellFixture, ExportPanelWritesTheFileAndEnablesExportAgain)
+{
+    QTemporaryDir dir;
+    controller->showWindow();
+    QAction* again = action(u"exportAgainAsImage"_s);
+    Q_EMIT window->menuBar()->findChild<QMenu*>(u"fileMenu"_s)->aboutToShow();
+    EXPECT_FALSE(again->isEnabled());
+
+    action(u"exportAsImage"_s)->trigger();
+    auto* panel = window->findChild<QFileDialog*>(u"exportPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    panel->selectFile(dir.filePath(u"code"_s));
+    QMetaObject::invokeMethod(panel, "accept");
+    const QString written = dir.filePath(u"code.png"_s);
+    EXPECT_EQ(document->lastUsedURL(), written);
+    EXPECT_EQ(QImageReader(written).format(), "png");
+
+    Q_EMIT window->menuBar()->findChild<QMenu*>(u"fileMenu"_s)->aboutToShow();
+    EXPECT_TRUE(again->isEnabled());
+    ASSERT_TRUE(QFile::remove(written));
+    again->trigger();
+    EXPECT_TRUE(QFile::exists(written));
+}
+
+TEST_F(ShellFixture, FailedExportIsAnAlert)
+{
+    QTemporaryDir dir;
+    controller->showWindow();
+    document->model()->displayedContent()->setText(QString(4000, u'#'));
+    action(u"exportAsImage"_s)->trigger();
+    auto* panel = window->findChild<QFileDialog*>(u"exportPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    panel->selectFile(dir.filePath(u"code.png"_s));
+    QMetaObject::invokeMethod(panel, "accept");
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"code.png"_s)));
+    auto* alert = window->findChild<QMessageBox*>(u"errorAlert"_s);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->text().contains(u"code.png"_s)) << alert->text().toStdString();
+}
+
+TEST_F(ShellFixture, ShowContentMakesOneTextWindow)
+{
+    document->model()->displayedContent()->setText(u"BEGIN:VCARD"_s);
+    action(u"showContent"_s)->trigger();
+    auto* text = qobject_cast<ViewableContentWindowController*>(document->viewableContentWindowController());
+    ASSERT_NE(text, nullptr);
+    EXPECT_TRUE(text->window()->isVisible());
+    EXPECT_EQ(text->contentViewController()->textView()->toPlainText(), u"BEGIN:VCARD"_s);
+    text->window()->close();
+    action(u"showContent"_s)->trigger();
+    EXPECT_EQ(document->viewableContentWindowController(), text);
+    EXPECT_TRUE(text->window()->isVisible());
+    delete text->window();
+}
+
+TEST_F(ShellFixture, ClosingTheWindowOfAnUneditedNewDocumentClosesIt)
+{
+    QSignalSpy closed(document.data(), &Document::closed);
+    controller->showWindow();
+    window->close();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window.isNull(); }, 1000));
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_TRUE(document->isClosed());
+}
+
+TEST_F(ShellFixture, TitleFollowsTheEditedState)
+{
+    EXPECT_FALSE(window->isWindowModified());
+    document->model()->customization()->setPixelStyleType(2);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return document->isDocumentEdited(); }, 1000));
+    EXPECT_TRUE(window->isWindowModified());
+    document->undoManager()->undo();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !document->isDocumentEdited(); }, 1000));
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+} // namespace
+} // namespace wux
