@@ -219,7 +219,7 @@ QByteArray pngBase64(const QImage& image)
     return png.toBase64();
 }
 
-void appendLogo(QByteArray& out, const SvgDrawing& d)
+void insertLogoSVG(QByteArray& out, const SvgDrawing& d)
 {
     const SvgLogo& logo = d.logo;
     if (logo.image.isNull())
@@ -263,7 +263,7 @@ QString eggName(std::uint32_t pick)
     return QStringLiteral("egg_%1_%2.png").arg(pick / 3 + 1).arg(pick % 3 + 1);
 }
 
-void appendSeasonalImages(QByteArray& out, const SvgDrawing& d, std::uint32_t seed, const SeasonalDataLoader& load)
+void insertImagesSVG(QByteArray& out, const SvgDrawing& d, std::uint32_t seed, const SeasonalDataLoader& load)
 {
     const DrawGeometry& g = d.geometry;
     const bool hearts = g.pixelStyle == 3;
@@ -498,7 +498,7 @@ QByteArray svgQRDocument(const SvgDrawing& d, bool transparent, RandomSource& ra
         appendPatternRects(out, g, d.background);
     }
     if (logoUnderCode(d.logo.layout))
-        appendLogo(out, d);
+        insertLogoSVG(out, d);
     if (outerShadow)
         out.append("<g id=\"vonkajsiTien\" filter=\"url(#outerShadow)\">\n");
     if (innerShadow)
@@ -519,9 +519,9 @@ QByteArray svgQRDocument(const SvgDrawing& d, bool transparent, RandomSource& ra
     if (innerShadow)
         out.append("</g>\n");
     out.append("</g>\n");
-    appendSeasonalImages(out, d, seasonalSeed, load);
+    insertImagesSVG(out, d, seasonalSeed, load);
     if (logoOverCode(d.logo.layout))
-        appendLogo(out, d);
+        insertLogoSVG(out, d);
     out.append("</svg>\n");
     return out;
 }

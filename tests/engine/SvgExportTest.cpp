@@ -389,6 +389,90 @@ TEST(SvgExportTest, FullRoundedStyleFillsTheInsideCorners)
     EXPECT_EQ(svgModuleShapes(geometry21(10, 5, 0), mask.data(), random).size(), 3u);
 }
 
+TEST(SvgExportTest, FilletsTurnTowardsTheirDarkCorner)
+{
+    // The light module at (row 10, column 10) with three dark modules around one of its corners.
+    struct Case
+    {
+        std::vector<QRPoint> dark;
+        const char* rotation;
+    };
+    const Case cases[] = {
+        {{{11, 10}, {10, 11}, {11, 11}}, "transform=\"rotate(0 125.000000 125.000000)\""},
+        {{{11, 10}, {10, 9}, {11, 9}}, "transform=\"rotate(270 125.000000 125.000000)\""},
+        {{{9, 10}, {10, 9}, {9, 9}}, "transform=\"rotate(180 125.000000 125.000000)\""},
+        {{{9, 10}, {10, 11}, {9, 11}}, "transform=\"rotate(90 125.000000 125.000000)\""},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> mask = maskWith(c.dark);
+        FixedRandomSource random(0);
+        std::vector<QByteArray> fillets;
+        for (const QByteArray& shape : svgModuleShapes(geometry21(10, 5, 0.5f), mask.data(), random)) {
+            if (shape.contains("transform"))
+                fillets.push_back(shape);
+        }
+        ASSERT_EQ(fillets.size(), 1u) << c.rotation;
+        EXPECT_TRUE(fillets[0].contains(c.rotation)) << fillets[0].toStdString();
+    }
+    // On the last column the missing right neighbour counts as light: only the left-hand fillet.
+    const std::vector<std::uint8_t> edge = maskWith({{19, 10}, {20, 11}, {19, 11}});
+    FixedRandomSource random(0);
+    std::vector<QByteArray> fillets;
+    for (const QByteArray& shape : svgModuleShapes(geometry21(10, 5, 0.5f), edge.data(), random)) {
+        if (shape.contains("transform"))
+            fillets.push_back(shape);
+    }
+    ASSERT_EQ(fillets.size(), 1u);
+    EXPECT_TRUE(fillets[0].contains("transform=\"rotate(90 225.000000 125.000000)\"")) << fillets[0].toStdString();
+}
+
+TEST(SvgExportTest, LeafStyleShapesByNeighbours)
+{
+    struct Case
+    {
+        std::vector<QRPoint> dark; // the first one is the module looked at, in row 10
+        std::string shape;
+    };
+    const Case cases[] = {
+        {{{10, 10}},
+         "<path d=\"M120.000000,130.000000 C130.000000,130.000000,130.000000,125.000000,130.000000,120.000000"
+         " C120.000000,120.000000,120.000000,125.000000,120.000000,130.000000 Z\" fill=\"#000\" />\n"},
+        {{{10, 10}, {10, 11}},
+         "<path d=\"M120.000000,130.000000 L130.000000,130.000000 L130.000000,120.000000"
+         " C125.000000,120.000000,120.000000,125.000000,120.000000,130.000000 Z\" fill=\"#000\""
+         " transform=\"rotate(0 125.000000 125.000000)\" />\n"},
+        {{{10, 10}, {9, 10}, {11, 10}},
+         "<rect fill=\"#000\" x=\"120.000000\" y=\"120.000000\" width=\"10.000000\" height=\"10.000000\" />\n"},
+        {{{10, 10}, {11, 10}, {10, 11}},
+         "<path " + drawSVGPointWithSize(QSizeF(10, 10), QPointF(120, 120), 0.5f, TopLeftCorner).toStdString() +
+             " fill=\"#000\" />\n"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::uint8_t> mask = maskWith(c.dark);
+        FixedRandomSource random(0);
+        const std::vector<QByteArray> shapes = svgModuleShapes(geometry21(10, 9, 0.5f), mask.data(), random);
+        // Row 10 comes first; the module looked at is the leftmost dark one of it.
+        const std::size_t index = c.dark.size() == 3 && c.dark[1].x < 10 ? 1 : 0;
+        ASSERT_GT(shapes.size(), index);
+        EXPECT_EQ(shapes[index].toStdString(), c.shape);
+    }
+}
+
+TEST(SvgExportTest, TilesStyleWritesFourSmallSquares)
+{
+    const std::vector<std::uint8_t> mask = maskWith({{10, 10}});
+    FixedRandomSource random(0);
+    EXPECT_EQ(join(svgModuleShapes(geometry21(10, 6, 0.1f), mask.data(), random)),
+              "<rect fill=\"#000\" x=\"120.500000\" y=\"120.500000\" width=\"4.500000\" height=\"4.500000\" "
+              "rx=\"1.000000\" />\n"
+              "<rect fill=\"#000\" x=\"120.500000\" y=\"125.500000\" width=\"4.500000\" height=\"4.500000\" "
+              "rx=\"1.000000\" />\n"
+              "<rect fill=\"#000\" x=\"125.500000\" y=\"120.500000\" width=\"4.500000\" height=\"4.500000\" "
+              "rx=\"1.000000\" />\n"
+              "<rect fill=\"#000\" x=\"125.500000\" y=\"125.500000\" width=\"4.500000\" height=\"4.500000\" "
+              "rx=\"1.000000\" />\n");
+}
+
 TEST(SvgExportTest, SeasonalStylesLeaveRoomForTheirImages)
 {
     // An isolated module, a pair, and two pupil modules of the top-left finder.
@@ -527,6 +611,40 @@ TEST(SvgExportTest, GradientsAndPatterns)
     draw.setBgStyle(5);
     draw.setBgGradientOrientation(15);
     expectFixture(exportToBytes(draw), QStringLiteral("patterns.svg"));
+}
+
+TEST(SvgExportTest, GradientDefinitionsByFillStyle)
+{
+    // Style 3 runs c1, c2, c1; styles outside the table are drawn as style 1, as in the raster fill.
+    struct Case
+    {
+        qint32 style;
+        const char* stops;
+    };
+    const Case cases[] = {
+        {1, "<stop offset=\"0%\" stop-color=\"#ff0000\" />\n<stop offset=\"100%\" stop-color=\"#000000\" />\n"},
+        {3,
+         "<stop offset=\"0%\" stop-color=\"#ff0000\" />\n<stop offset=\"50%\" stop-color=\"#000000\" />\n"
+         "<stop offset=\"100%\" stop-color=\"#ff0000\" />\n"},
+        {4, "<stop offset=\"0%\" stop-color=\"#ff0000\" />\n<stop offset=\"100%\" stop-color=\"#ff0000\" />\n"},
+        {9, "<stop offset=\"0%\" stop-color=\"#ff0000\" />\n<stop offset=\"100%\" stop-color=\"#000000\" />\n"},
+    };
+    const std::vector<std::uint8_t> mask = maskWith({{10, 10}});
+    for (const Case& c : cases) {
+        SvgDrawing drawing;
+        drawing.geometry = geometry21(2);
+        drawing.mask = mask.data();
+        drawing.background = {0, Color::white(), Color::white(), 0};
+        drawing.foreground = {c.style, Color::fromSrgb(1, 0, 0), Color::black(), 0};
+        FixedRandomSource random(0);
+        const QByteArray svg = svgQRDocument(drawing, false, random, 1);
+        const std::string expected = std::string("<defs>\n<linearGradient id=\"foregroundColor\" spreadMethod=\"pad\"  "
+                                                 "x1=\"0%\" y1=\"0%\" x2=\"0%\" y2=\"100%\">\n") +
+            c.stops + "</linearGradient>\n";
+        EXPECT_TRUE(svg.contains(QByteArray::fromStdString(expected))) << c.style << "\n"
+                                                                       << svg.left(900).toStdString();
+        EXPECT_TRUE(svg.contains("<rect fill=\"url(#foregroundColor)\" x=\"0\" y=\"0\" width=\"50.000000\""));
+    }
 }
 
 TEST(SvgExportTest, TransparencyLeavesOutTheBackgroundButKeepsItsGradient)
@@ -761,6 +879,32 @@ TEST(SvgExportTest, SeasonalImagesSitOnIsolatedModulesAndFinders)
     EXPECT_FALSE(svgQRDocument(drawing, false, random, 1, nothing).contains("<image"));
 }
 
+TEST(SvgExportTest, ValentineFindersTakeTheFirstIdsAndGetHeartsWithoutIsolatedModules)
+{
+    // Only a pair: no module is isolated.
+    std::vector<std::string> rows(21, std::string(21, '.'));
+    rows[12][8] = '#';
+    rows[12][9] = '#';
+    const MatrixSymbol symbol(rows);
+    QRDraw draw;
+    draw.setPixelResolution(2);
+    draw.setPixelStyle(3);
+    draw.setControlPointsStyle(2);
+    draw.setSeasonalSeedSource([] { return 7u; });
+    draw.setQRCode(symbol.code(), noPoints(), finderPoints21());
+    const QByteArray svg = exportToBytes(draw);
+    // The module clip paths come first and start after the three rings.
+    EXPECT_TRUE(svg.contains("<g id=\"cely_qr_kod\">\n<clipPath id=\"qr_code_part_4\"><path d=\"M20.000000,28.000000 "))
+        << svg.toStdString();
+    EXPECT_TRUE(svg.contains("</clipPath><clipPath id=\"qr_code_part_1\"><path d=\"M14.000000,18.000000 "));
+    EXPECT_FALSE(svg.contains("qr_code_part_6"));
+    expectClipIdsConsistent(svg, "valentine");
+    // Three finder hearts and nothing else.
+    EXPECT_EQ(svg.count("<image "), 3);
+    EXPECT_TRUE(
+        svg.contains("\" x=\"3.000000\" y=\"3.000000\" width=\"16.000000\" height=\"18.000000\" >\n</image>\n"));
+}
+
 // --- Files ----------------------------------------------------------------------------------------
 
 TEST(SvgExportTest, NothingIsWrittenWithoutASymbol)
@@ -859,31 +1003,4 @@ TEST(SvgExportTest, RenderedDesignedCodeScans)
     const QImage rendered = rasterize(exportToBytes(draw));
     ASSERT_FALSE(rendered.isNull());
     EXPECT_EQ(readQRText(rendered, draw.pixelsPerRow() + 4), generator.stringToEncode().toStdString());
-}
-
-TEST(SvgExportTest, ZZScratchCompare)
-{
-    QRGenerator generator;
-    generator.setStringToEncode(QStringLiteral("https://example.com/wux"));
-    for (const qint32 pixel : {3, 4}) {
-        QRDraw draw;
-        draw.setPixelStyle(pixel);
-        draw.setControlPointsStyle(2);
-        draw.setColor1(Color::black());
-        draw.setControlPoints(3);
-        draw.setHasControlPointsBorder(1);
-        draw.setColorStyle(4);
-        draw.setColorGradientOrientation(30);
-        draw.setBgStyle(5);
-        draw.setBgColor2(Color::fromSrgb(0.8, 0.8, 1));
-        draw.setBgGradientOrientation(30);
-        draw.setOuterShadowColor(Color::fromSrgb(0, 0, 1));
-        draw.setOuterShadowSize(5);
-        draw.setOuterShadowAngle(90);
-        draw.setHasOuterShadow(1);
-        setSymbol(draw, generator);
-        const QImage svg = rasterize(exportToBytes(draw));
-        svg.save(QStringLiteral("/tmp/cmp-svg-s%1.png").arg(pixel));
-        draw.qrFinalImage().save(QStringLiteral("/tmp/cmp-raster-s%1.png").arg(pixel));
-    }
 }
