@@ -144,8 +144,8 @@ TEST(QRDrawTest, ModulePixelsFollowTheMatrix)
 
 TEST(QRDrawTest, ZXingReadsThePixelStyles)
 {
-    // Left out: the gapped squares of the separated and rotated styles, which ZXing does not read at
-    // 4 pixels per module, and the seasonal styles, which leave modules free for images.
+    // Left out: the gapped styles 1 and 7, whose finders drawn in the module style ZXing does not find
+    // (read with solid finders below), and the seasonal styles, which leave modules free for images.
     QRGenerator generator;
     generator.setQrErrorLevel(1);
     generator.setStringToEncode(QStringLiteral("https://example.com/wux"));
@@ -159,6 +159,29 @@ TEST(QRDrawTest, ZXingReadsThePixelStyles)
             setSymbol(draw, generator);
             EXPECT_EQ(readQRText(draw.qrFinalImage(), draw.pixelsPerRow() + 4), "https://example.com/wux")
                 << "pixel style " << style;
+        }
+    }
+}
+
+TEST(QRDrawTest, ZXingReadsTheGappedStylesWithSolidFinders)
+{
+    // The 1-pixel gaps of styles 1 and 7 split finder patterns drawn in the module style into separate
+    // squares, whose runs ZXing's finder search does not take for finders (not even at full size); the
+    // data modules read fine once the finders are solid.
+    QRGenerator generator;
+    generator.setQrErrorLevel(1);
+    generator.setStringToEncode(QStringLiteral("https://example.com/wux"));
+    DefaultRandomSource random(11);
+    for (const qint32 style : {1, 7}) {
+        for (const qint32 finderStyle : {1, 2, 6}) {
+            QRDraw draw;
+            draw.setRandomSource(&random);
+            draw.setPixelStyle(style);
+            draw.setControlPointsStyle(finderStyle);
+            draw.setRadius(0.25f);
+            setSymbol(draw, generator);
+            EXPECT_EQ(readQRText(draw.qrFinalImage(), draw.pixelsPerRow() + 4), "https://example.com/wux")
+                << "pixel style " << style << ", finder style " << finderStyle;
         }
     }
 }
