@@ -93,6 +93,43 @@ QRectF wholeSquare(const DrawGeometry& g)
     return {0, 0, double(g.imageResolution), double(g.imageResolution)};
 }
 
+// Each channel of a premultiplied pixel times a / 255, rounded as the raster engine does.
+inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
+{
+    std::uint32_t t = (x & 0xff00ffu) * a;
+    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
+    t &= 0xff00ffu;
+    x = ((x >> 8) & 0xff00ffu) * a;
+    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
+    x &= 0xff00ff00u;
+    return x | t;
+}
+
+// White, the colour layer over it and the module shapes destination-in, in one pass: the picture
+// of the three painter steps. False when the layers do not match the target.
+bool composeColoredCode(QImage& into, const QImage& color, const QImage& shapes)
+{
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    if (into.format() != format || color.format() != format || shapes.format() != format ||
+        color.size() != into.size() || shapes.size() != into.size())
+        return false;
+    for (int y = 0; y < into.height(); ++y) {
+        auto* to = reinterpret_cast<std::uint32_t*>(into.scanLine(y));
+        const auto* c = reinterpret_cast<const std::uint32_t*>(color.constScanLine(y));
+        const auto* m = reinterpret_cast<const std::uint32_t*>(shapes.constScanLine(y));
+        for (int x = 0; x < into.width(); ++x) {
+            const std::uint32_t mask = m[x] >> 24;
+            if (mask == 0) {
+                to[x] = 0;
+                continue;
+            }
+            const std::uint32_t over = c[x] + byteMul(0xffffffffu, 255 - (c[x] >> 24));
+            to[x] = mask == 255 ? over : byteMul(over, mask);
+        }
+    }
+    return true;
+}
+
 std::uint32_t currentSeconds()
 {
     return std::uint32_t(QDateTime::currentSecsSinceEpoch());
@@ -572,14 +609,24 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
         drawQRColor(g);
     m_flags.qrCodeChanged = false;
 
-    m_imgColoredQRCode = newLayer();
+    // Every pixel is written, so a layer of the same size that nobody else holds is drawn over.
+    const bool reusable = m_imgColoredQRCode.width() == g.imageResolution &&
+        m_imgColoredQRCode.height() == g.imageResolution && m_imgColoredQRCode.isDetached() &&
+        m_imgColoredQRCode.format() == QImage::Format_ARGB32_Premultiplied && !m_flags.qrCodeWidthChanged;
+    if (!reusable)
+        m_imgColoredQRCode = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
+    const bool composed = composeColoredCode(m_imgColoredQRCode, m_imgFarba, m_imgQRPixels);
     QPainter painter;
     beginLayerPainter(painter, m_imgColoredQRCode);
-    painter.fillRect(wholeSquare(g), Qt::white);
-    drawImageUpright(painter, wholeSquare(g), m_imgFarba);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-    drawImageUpright(painter, wholeSquare(g), m_imgQRPixels);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (!composed) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(wholeSquare(g), Qt::white);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        drawImageUpright(painter, wholeSquare(g), m_imgFarba);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        drawImageUpright(painter, wholeSquare(g), m_imgQRPixels);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    }
     if (m_pixelStyle == 3 || m_pixelStyle == 4)
         insertImages(painter, g, m_qrFilter->filter(), m_mainControlPoints.get(), m_seasonalSeed());
     painter.end();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 namespace wux {
@@ -30,9 +31,6 @@ std::array<int, 3> boxSizes(double sigma)
     return sizes;
 }
 
-// Alpha in 1/256 steps of a level, so the passes lose no visible precision.
-using Level = std::uint16_t;
-
 std::vector<int> boxRadii(double sigma)
 {
     std::vector<int> radii;
@@ -45,78 +43,182 @@ std::vector<int> boxRadii(double sigma)
     return radii;
 }
 
-// One box blur of half width r down the columns of a strip (zero outside); the inner loops run
-// across the strip and vectorise.
-void boxBlurStrip(const Level* in, Level* out, int stripWidth, int height, int r, std::int32_t* sum)
+// Scratch planes kept between shadows, so a redraw does not fault in fresh pages.
+template <typename Sum> std::vector<Sum>& scratch(int which)
 {
-    std::fill(sum, sum + stripWidth, 0);
-    const auto at = [stripWidth](const Level* p, int y) { return p + std::size_t(y) * std::size_t(stripWidth); };
-    for (int k = 0; k <= r && k < height; ++k) {
-        const Level* add = at(in, k);
-        for (int x = 0; x < stripWidth; ++x)
+    thread_local std::array<std::vector<Sum>, 4> planes;
+    return planes[std::size_t(which)];
+}
+
+template <typename Sum> Sum* scratchOf(int which, std::size_t size)
+{
+    std::vector<Sum>& plane = scratch<Sum>(which);
+    if (plane.size() < size)
+        plane.resize(size);
+    return plane.data();
+}
+
+// One unnormalised box sum of half width r down a plane of `lines` lines of `length` values (zero
+// outside); the inner loops run along the lines and vectorise.
+template <typename Sum> void boxSum(const Sum* in, Sum* out, int length, int lines, int r, Sum* sum)
+{
+    const auto line = [length](auto* p, int k) { return p + std::size_t(k) * std::size_t(length); };
+    std::fill(sum, sum + length, Sum(0));
+    for (int k = 0; k <= r && k < lines; ++k) {
+        const Sum* add = line(in, k);
+        for (int x = 0; x < length; ++x)
             sum[x] += add[x];
     }
-    const float scale = 1.0f / float(2 * r + 1);
-    for (int y = 0; y < height; ++y) {
-        Level* dst = out + std::size_t(y) * std::size_t(stripWidth);
-        for (int x = 0; x < stripWidth; ++x)
-            dst[x] = Level(std::int32_t(float(sum[x]) * scale + 0.5f));
-        if (y + r + 1 < height) {
-            const Level* add = at(in, y + r + 1);
-            for (int x = 0; x < stripWidth; ++x)
+    for (int k = 0; k < lines; ++k) {
+        std::copy_n(sum, length, line(out, k));
+        if (k + r + 1 < lines) {
+            const Sum* add = line(in, k + r + 1);
+            for (int x = 0; x < length; ++x)
                 sum[x] += add[x];
         }
-        if (y - r >= 0) {
-            const Level* remove = at(in, y - r);
-            for (int x = 0; x < stripWidth; ++x)
+        if (k - r >= 0) {
+            const Sum* remove = line(in, k - r);
+            for (int x = 0; x < length; ++x)
                 sum[x] -= remove[x];
         }
     }
 }
 
-// The box blurs of a strip, ping-ponging between its two buffers; returns the one with the result.
-Level* blurStrip(Level* data, Level* spare, int stripWidth, int height, const std::vector<int>& radii)
+// The box sums in turn, ping-ponging between the two planes; returns the one with the result.
+template <typename Sum>
+Sum* boxSums(Sum* data, Sum* spare, int length, int lines, const std::vector<int>& radii, Sum* sum)
 {
-    std::array<std::int32_t, 64> sums {};
     for (const int r : radii) {
-        boxBlurStrip(data, spare, stripWidth, height, r, sums.data());
+        boxSum(data, spare, length, lines, r, sum);
         std::swap(data, spare);
     }
     return data;
 }
 
-// Rows are blurred in groups laid out column by column, so that the same vectorised strip passes
-// serve both directions.
-constexpr int kRowGroup = 16;
-constexpr int kColumnStrip = 64;
-
-// The source's alpha, grown by the margin on every side, blurred along every row.
-std::vector<Level> blurredRows(const QImage& argb, int grow, int width, int height, const std::vector<int>& radii)
+struct Box
 {
-    std::vector<Level> plane(std::size_t(width) * std::size_t(height), 0);
-    std::vector<Level> a(std::size_t(width) * kRowGroup);
-    std::vector<Level> b(a.size());
+    int left = 0;
+    int top = 0;
+    int right = 0; // exclusive
+    int bottom = 0;
+    bool isEmpty() const { return right <= left || bottom <= top; }
+};
+
+// The smallest rectangle holding every pixel with alpha.
+Box alphaBounds(const QImage& argb)
+{
+    if (argb.format() == QImage::Format_RGB32)
+        return {0, 0, argb.width(), argb.height()};
+    Box box {argb.width(), argb.height(), 0, 0};
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
+        int first = 0;
+        while (first < argb.width() && (line[first] >> 24) == 0)
+            ++first;
+        if (first == argb.width())
+            continue;
+        int last = argb.width() - 1;
+        while ((line[last] >> 24) == 0)
+            --last;
+        box.left = std::min(box.left, first);
+        box.right = std::max(box.right, last + 1);
+        box.top = std::min(box.top, y);
+        box.bottom = y + 1;
+    }
+    return box;
+}
+
+// Box blurs along the two axes commute and are exact in integers: the rows are summed first, on a
+// transposed plane so the same vectorised passes serve both axes, then brought to 1/256 of a level
+// and summed down the columns. Only the alpha's bounding box grown by the blur's reach is worked on;
+// everything beyond it stays transparent.
+template <typename Sum>
+void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<int>& radii,
+              const std::array<QRgb, 256>& tint, float opacity)
+{
+    result.fill(0);
+    const Box source = alphaBounds(argb);
+    if (source.isEmpty())
+        return;
+    int reach = 0;
+    double product = 1;
+    for (const int r : radii) {
+        reach += r;
+        product *= double(2 * r + 1);
+    }
+    const int width = result.width();
+    const int height = result.height();
+    const Box region {std::max(0, source.left + grow - reach), std::max(0, source.top + grow - reach),
+                      std::min(width, source.right + grow + reach), std::min(height, source.bottom + grow + reach)};
+    const int columns = region.right - region.left;
+    const int rows = region.bottom - region.top;
+    const int sourceRows = source.bottom - source.top;
+    const int firstRow = source.top + grow - region.top; // the source's first row in the region
     const bool opaque = argb.format() == QImage::Format_RGB32;
-    const int sourceWidth = argb.width();
-    const int sourceHeight = argb.height();
-    for (int y0 = 0; y0 < sourceHeight; y0 += kRowGroup) {
-        const int n = std::min(kRowGroup, sourceHeight - y0);
-        std::fill(a.begin(), a.end(), Level(0));
+
+    // Rows: the box sums along groups of source rows, interleaved so that the rows of a group run side
+    // by side, in lines padded with zeros; then brought to 1/256 of a level.
+    using Real = std::conditional_t<sizeof(Sum) == 4, float, double>;
+    const auto toLevel = Real(256.0 / product);
+    constexpr int kGroup = 8;
+    const int pad = (radii.empty() ? 0 : *std::max_element(radii.begin(), radii.end())) + 1;
+    const auto padded = std::size_t(columns + 2 * pad) * kGroup;
+    Sum* lines = scratchOf<Sum>(3, 2 * padded);
+    std::fill_n(lines, 2 * padded, Sum(0));
+    Sum* c = scratchOf<Sum>(1, std::size_t(columns) * std::size_t(rows));
+    Sum* d = scratchOf<Sum>(2, std::size_t(columns) * std::size_t(rows));
+    std::fill_n(c, std::size_t(columns) * std::size_t(firstRow), Sum(0));
+    std::fill(c + std::size_t(columns) * std::size_t(firstRow + sourceRows),
+              c + std::size_t(columns) * std::size_t(rows), Sum(0));
+    const int columnOffset = source.left + grow - region.left;
+    const int sourceColumns = source.right - source.left;
+    for (int y0 = 0; y0 < sourceRows; y0 += kGroup) {
+        const int n = std::min(kGroup, sourceRows - y0);
+        Sum* in = lines + std::size_t(pad) * kGroup;
+        Sum* out = in + padded;
+        std::fill_n(in, std::size_t(columns) * kGroup, Sum(0));
         for (int k = 0; k < n; ++k) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y0 + k));
-            Level* to = a.data() + std::size_t(grow) * std::size_t(n) + std::size_t(k);
-            for (int x = 0; x < sourceWidth; ++x)
-                to[std::size_t(x) * std::size_t(n)] = Level((opaque ? 255u : (line[x] >> 24)) << 8);
+            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(source.top + y0 + k)) + source.left;
+            Sum* to = in + std::size_t(columnOffset) * kGroup + std::size_t(k);
+            for (int x = 0; x < sourceColumns; ++x)
+                to[std::size_t(x) * kGroup] = Sum(opaque ? 255u : (line[x] >> 24));
         }
-        const Level* result = blurStrip(a.data(), b.data(), n, width, radii);
+        for (const int r : radii) {
+            std::array<Sum, kGroup> sum {};
+            for (int x = -r; x < r; ++x) {
+                for (int k = 0; k < kGroup; ++k)
+                    sum[std::size_t(k)] += in[std::ptrdiff_t(x) * kGroup + k];
+            }
+            for (int x = 0; x < columns; ++x) {
+                const Sum* add = in + std::ptrdiff_t(x + r) * kGroup;
+                const Sum* remove = in + std::ptrdiff_t(x - r) * kGroup;
+                Sum* to = out + std::ptrdiff_t(x) * kGroup;
+                for (int k = 0; k < kGroup; ++k) {
+                    sum[std::size_t(k)] += add[k];
+                    to[k] = sum[std::size_t(k)];
+                    sum[std::size_t(k)] -= remove[k];
+                }
+            }
+            std::swap(in, out);
+        }
+        for (std::size_t i = 0; i < std::size_t(columns) * kGroup; ++i)
+            in[i] = Sum(Real(in[i]) * toLevel + Real(0.5));
         for (int k = 0; k < n; ++k) {
-            Level* row = plane.data() + std::size_t(y0 + k + grow) * std::size_t(width);
-            const Level* from = result + std::size_t(k);
-            for (int x = 0; x < width; ++x)
-                row[x] = from[std::size_t(x) * std::size_t(n)];
+            Sum* to = c + std::size_t(firstRow + y0 + k) * std::size_t(columns);
+            for (int x = 0; x < columns; ++x)
+                to[x] = in[std::size_t(x) * kGroup + std::size_t(k)];
         }
     }
-    return plane;
+    Sum* sums = scratchOf<Sum>(0, std::size_t(columns));
+    const Sum* columnSums = boxSums(c, d, columns, rows, radii, sums);
+
+    const auto toAlpha = Real(double(opacity) / (256.0 * product));
+    for (int y = 0; y < rows; ++y) {
+        const Sum* from = columnSums + std::size_t(y) * std::size_t(columns);
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(region.top + y)) + region.left;
+        for (int x = 0; x < columns; ++x)
+            line[x] = tint[std::size_t(std::min(255, int(Real(from[x]) * toAlpha + Real(0.5))))];
+    }
 }
 
 } // namespace
@@ -135,9 +237,6 @@ ShadowParameters designShadow(const QColor& color, float length, std::int32_t an
     return shadow;
 }
 
-// Box blurs along the two axes commute, so the rows are done first (in groups laid out column by
-// column), then the columns in strips narrow enough to stay in the cache, straight into the tinted
-// image. Sums are integers; alpha is carried in 1/256 of a level.
 QImage shadowImage(const QImage& source, const QColor& color, double blurRadius, int* margin)
 {
     const double sigma = std::max(0.0, blurRadius) / 2;
@@ -153,7 +252,6 @@ QImage shadowImage(const QImage& source, const QColor& color, double blurRadius,
     const int width = argb.width() + 2 * grow;
     const int height = argb.height() + 2 * grow;
     const std::vector<int> radii = boxRadii(sigma);
-    const std::vector<Level> plane = blurredRows(argb, grow, width, height, radii);
 
     // Premultiplied colour per alpha level, rounded to the nearest level.
     const float opacity = std::clamp(float(color.alphaF()), 0.0f, 1.0f);
@@ -164,26 +262,18 @@ QImage shadowImage(const QImage& source, const QColor& color, double blurRadius,
             qRgba(int(float(color.redF()) * value * 255 + 0.5f), int(float(color.greenF()) * value * 255 + 0.5f),
                   int(float(color.blueF()) * value * 255 + 0.5f), a);
     }
-    const auto scale = std::uint32_t(std::lround(opacity * 256.0f));
 
     QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
-    uchar* bits = result.bits();
-    const auto stride = std::size_t(result.bytesPerLine());
-    std::vector<Level> a(std::size_t(kColumnStrip) * std::size_t(height));
-    std::vector<Level> b(a.size());
-    for (int x0 = 0; x0 < width; x0 += kColumnStrip) {
-        const int n = std::min(kColumnStrip, width - x0);
-        for (int y = 0; y < height; ++y)
-            std::copy_n(plane.data() + std::size_t(y) * std::size_t(width) + std::size_t(x0), n,
-                        a.data() + std::size_t(y) * std::size_t(n));
-        const Level* strip = blurStrip(a.data(), b.data(), n, height, radii);
-        for (int y = 0; y < height; ++y) {
-            const Level* row = strip + std::size_t(y) * std::size_t(n);
-            auto* line = reinterpret_cast<QRgb*>(bits + std::size_t(y) * stride) + x0;
-            for (int x = 0; x < n; ++x)
-                line[x] = tint[std::min<std::uint32_t>(255, (row[x] * scale + 32768) >> 16)];
-        }
-    }
+    if (result.isNull())
+        return {};
+    // Column sums reach 65280 × the product of the box widths; 32 bits hold it for every usual blur.
+    double product = 1;
+    for (const int r : radii)
+        product *= double(2 * r + 1);
+    if (65280.0 * product < 2147483647.0)
+        blurInto<std::int32_t>(result, argb, grow, radii, tint, opacity);
+    else
+        blurInto<std::int64_t>(result, argb, grow, radii, tint, opacity);
     return result;
 }
 

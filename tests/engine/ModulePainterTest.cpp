@@ -2,6 +2,8 @@
 #include "engine/DrawGeometry.h"
 #include "engine/ModulePainter.h"
 #include "engine/ModuleShapes.h"
+#include "engine/QRDraw.h"
+#include "engine/QRGenerator.h"
 #include "engine/QRFilter.h"
 #include "engine/RandomSource.h"
 
@@ -231,4 +233,37 @@ TEST(ModulePainterTest, OtherLayerFormatsAreFilledThroughQPainter)
     const QImage result = painted(blank, outline.path);
     EXPECT_EQ(result.format(), QImage::Format_ARGB32);
     EXPECT_EQ(result, filledAtOnce(blank, outline.path));
+}
+
+// The coloured code layer is the colour layer over white, cut to the module layer: the same bytes as
+// the three painter steps, for a translucent gradient fill, an inner shadow and two redraws (the
+// second draws over the kept layer).
+TEST(ModulePainterTest, ColouredCodeIsTheColourCutToTheModules)
+{
+    QRGenerator generator;
+    generator.setStringToEncode(QStringLiteral("layer composition"));
+    QRDraw draw;
+    draw.setDrawToCanvas(false);
+    draw.setColorStyle(1);
+    draw.setColor1(Color::fromSrgb(0.8, 0.1, 0.1, 0.5));
+    draw.setColor2(Color::fromSrgb(0.1, 0.1, 0.6));
+    draw.setInnerShadowColor(Color::black());
+    draw.setInnerShadowSize(2.5f);
+    draw.setHasInnerShadow(1);
+    draw.setRadius(0.3f);
+    draw.setPixelStyle(2);
+    draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
+    for (int pass = 0; pass < 2; ++pass) {
+        draw.setColorGradientOrientation(30 + 60 * pass);
+        ASSERT_FALSE(draw.imgColoredQRCode().isNull());
+        const int side = draw.imgColoredQRCode().width();
+        QImage expected(side, side, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        QPainter painter(&expected);
+        painter.drawImage(0, 0, draw.imgFarba());
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        painter.drawImage(0, 0, draw.imgQRPixels());
+        painter.end();
+        EXPECT_EQ(draw.imgColoredQRCode(), expected) << "pass " << pass;
+    }
 }
