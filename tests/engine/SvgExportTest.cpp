@@ -941,7 +941,8 @@ TEST(SvgExportTest, FailedWriteIsReported)
 
 TEST(SvgExportTest, RenderedPixelStylesScan)
 {
-    // Left out as in the raster check: the gapped squares of styles 1 and 7, and the seasonal styles.
+    // Left out as in the raster check: styles 1 and 7, whose gaps split finders drawn like the modules
+    // (they scan with solid finders, below), and the seasonal styles.
     QRGenerator generator;
     generator.setQrErrorLevel(1);
     generator.setStringToEncode(QStringLiteral("https://example.com/wux"));
@@ -951,6 +952,25 @@ TEST(SvgExportTest, RenderedPixelStylesScan)
         draw.setColor1(Color::black());
         if (style == 5)
             draw.setRadius(0.5f);
+        setSymbol(draw, generator);
+        const QImage rendered = rasterize(exportToBytes(draw));
+        ASSERT_FALSE(rendered.isNull()) << "rsvg-convert failed for style " << style;
+        EXPECT_EQ(readQRText(rendered, draw.pixelsPerRow() + 4), "https://example.com/wux") << "pixel style " << style;
+    }
+}
+
+TEST(SvgExportTest, RenderedGappedStylesScanWithSolidFinders)
+{
+    QRGenerator generator;
+    generator.setQrErrorLevel(1);
+    generator.setStringToEncode(QStringLiteral("https://example.com/wux"));
+    for (const qint32 style : {1, 7}) {
+        QRDraw draw;
+        FixedRandomSource random(20); // every square turned by 5 degrees
+        draw.setRandomSource(&random);
+        draw.setPixelStyle(style);
+        draw.setControlPointsStyle(2);
+        draw.setColor1(Color::black());
         setSymbol(draw, generator);
         const QImage rendered = rasterize(exportToBytes(draw));
         ASSERT_FALSE(rendered.isNull()) << "rsvg-convert failed for style " << style;
