@@ -1,5 +1,6 @@
 // Exports through QRDraw::saveTo: a version 10 code (57 modules) at 500 and at 2000 pixels in every
 // format, with a linear module fill and an outer shadow; each iteration re-renders, encodes and writes.
+#include "BenchSupport.h"
 #include "document/ExportSettings.h"
 #include "engine/QRDraw.h"
 #include "engine/QRGenerator.h"
@@ -16,28 +17,15 @@ namespace {
 
 const std::array<const char*, 8> kTypes {"png", "jpg", "gif", "bmp", "tiff", "heic", "pdf", "svg"};
 
-// The shortest run of 'a' that needs the given version at level L.
-QString textOfVersion(wux::QRGenerator& generator, int version)
-{
-    int low = 1;
-    int high = 3000;
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        generator.setStringToEncode(QString(mid, u'a'));
-        if (!generator.qrCode() || generator.qrCode()->version >= version)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return QString(low, u'a');
-}
-
 void BM_SaveTo(benchmark::State& state)
 {
     const QString type = QString::fromLatin1(kTypes[std::size_t(state.range(0))]);
     const qint64 side = state.range(1);
     wux::QRGenerator generator;
-    generator.setStringToEncode(textOfVersion(generator, 10));
+    if (!wux::bench::encodeTextOfVersion(generator, 10)) {
+        state.SkipWithError("no text of version 10");
+        return;
+    }
     wux::QRDraw draw;
     draw.setColorStyle(1);
     draw.setColor2(wux::Color::fromSrgb(0, 0, 0.5));

@@ -1,4 +1,5 @@
 // Cost of one scannability rating of a plain black-on-white code at 10 px per module.
+#include "BenchSupport.h"
 #include "engine/ImageDecoder.h"
 #include "engine/QRGenerator.h"
 
@@ -16,23 +17,6 @@
 #include <iostream>
 
 namespace {
-
-// The shortest run of 'a' that needs the version at level L.
-bool encodeVersion(wux::QRGenerator& generator, int version)
-{
-    int low = 1;
-    int high = 3000;
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        generator.setStringToEncode(QString(mid, u'a'));
-        if (!generator.qrCode() || generator.qrCode()->version >= version)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    generator.setStringToEncode(QString(low, u'a'));
-    return generator.qrCode() && generator.qrCode()->version == version;
-}
 
 // The renderer's layout: a quiet zone of two modules, row 0 at the top.
 QImage drawnCode(const QRcode& code, int pixelSize)
@@ -83,7 +67,7 @@ private:
 void BM_RateCode(benchmark::State& state)
 {
     wux::QRGenerator generator;
-    if (!encodeVersion(generator, int(state.range(0)))) {
+    if (!wux::bench::encodeTextOfVersion(generator, int(state.range(0)))) {
         state.SkipWithError("no text of that version");
         return;
     }

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace wux {
@@ -20,6 +21,19 @@ QImage argbSource(const QImage& image)
     if (image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied)
         return image;
     return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// The pixels a filter reads (argbSource) and the image of their size and format it writes; both
+// null for a null image or when the result cannot be allocated.
+std::pair<QImage, QImage> filterImages(const QImage& image)
+{
+    if (image.isNull())
+        return {};
+    QImage source = argbSource(image);
+    QImage result(source.size(), source.format());
+    if (result.isNull())
+        return {};
+    return {std::move(source), std::move(result)};
 }
 
 // Halves round up, also when the sum lands a hair below them (x/255 + 0.3 is never exact).
@@ -54,10 +68,7 @@ struct ControlledColour
 
 QImage colorControlledImage(const QImage& image, const ColorControls& controls)
 {
-    if (image.isNull())
-        return {};
-    const QImage source = argbSource(image);
-    QImage result(source.size(), source.format());
+    auto [source, result] = filterImages(image);
     if (result.isNull())
         return {};
     if (!std::isfinite(controls.brightness) || !std::isfinite(controls.contrast) ||
@@ -140,10 +151,7 @@ void medianOfWindows(const std::uint8_t* __restrict lo, const std::uint8_t* __re
 
 QImage medianFilteredImage(const QImage& image)
 {
-    if (image.isNull())
-        return {};
-    const QImage source = argbSource(image);
-    QImage result(source.size(), source.format());
+    auto [source, result] = filterImages(image);
     if (result.isNull())
         return {};
 

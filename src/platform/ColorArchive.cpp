@@ -1,27 +1,30 @@
 #include "ColorArchive.h"
 
+#include "platform/ColorConversions.h"
+
 #include <QColor>
 #include <QColorSpace>
 #include <QColorTransform>
 
-#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace wux {
 
 namespace {
 
-// NSColorSpace values of the keyed NSColor forms.
-constexpr qint64 kCalibratedRgb = 1;
-constexpr qint64 kDeviceRgb = 2;
-constexpr qint64 kCalibratedWhite = 3;
-constexpr qint64 kDeviceWhite = 4;
-constexpr qint64 kDeviceCmyk = 5;
-constexpr qint64 kCatalog = 6;
+using colorforms::kCalibratedRgb;
+using colorforms::kCalibratedWhite;
+using colorforms::kCatalog;
+using colorforms::kDeviceCmyk;
+using colorforms::kDeviceRgb;
+using colorforms::kDeviceWhite;
+using colorforms::unitChannel;
+// NSColorSpace value of the keyed component forms.
 constexpr qint64 kComponentBased = 10;
 // NSID of the sRGB colour space.
 constexpr qint64 kSrgbSpaceId = 7;
@@ -81,12 +84,6 @@ QByteArray componentText(std::initializer_list<double> values, bool nulTerminate
     return text;
 }
 
-// A component as Qt's colour conversions take it.
-float unitChannel(double v)
-{
-    return static_cast<float>(std::clamp(v, 0.0, 1.0));
-}
-
 enum class IccModel { Unknown, Gray, Rgb, Cmyk };
 
 // The data colour space signature in the profile header.
@@ -118,28 +115,11 @@ std::optional<Color> rgbColor(const Components& values, const QByteArray& profil
             return Color::fromSrgb(converted.redF(), converted.greenF(), converted.blueF(), alpha);
         }
     }
-    return Color::fromSrgb(values[0], values[1], values[2], alpha);
-}
-
-std::optional<Color> grayColor(const Components& values)
-{
-    if (values.size() != 1 && values.size() != 2)
-        return std::nullopt;
-    return Color::fromWhite(values[0], values.size() == 2 ? values[1] : 1.0);
-}
-
-std::optional<Color> cmykColor(const Components& values)
-{
-    if (values.size() != 4 && values.size() != 5)
-        return std::nullopt;
-    const QColor rgb = QColor::fromCmykF(unitChannel(values[0]), unitChannel(values[1]), unitChannel(values[2]),
-                                         unitChannel(values[3]))
-                           .toRgb();
-    return Color::fromSrgb(rgb.redF(), rgb.greenF(), rgb.blueF(), values.size() == 5 ? values[4] : 1.0);
+    return colorforms::srgbFromComponents(values);
 }
 
 std::optional<Color> fromText(const ArchivedObject& color, const QString& key,
-                              std::optional<Color> (*make)(const Components&))
+                              std::optional<Color> (*make)(std::span<const double>))
 {
     const std::optional<Components> values = parseComponents(color.data(key));
     return values ? make(*values) : std::nullopt;
@@ -149,15 +129,15 @@ std::optional<Color> componentColor(const Components& values, const QByteArray& 
 {
     switch (iccModel(profile)) {
     case IccModel::Gray:
-        return grayColor(values);
+        return colorforms::whiteFromComponents(values);
     case IccModel::Rgb:
         return rgbColor(values, profile);
     case IccModel::Cmyk:
-        return cmykColor(values);
+        return colorforms::cmykFromComponents(values);
     case IccModel::Unknown:
         break;
     }
-    return values.size() <= 2 ? grayColor(values) : rgbColor(values, profile);
+    return values.size() <= 2 ? colorforms::whiteFromComponents(values) : rgbColor(values, profile);
 }
 
 std::optional<Color> decodeColor(const ArchivedObject& color)
@@ -178,9 +158,9 @@ std::optional<Color> decodeColor(const ArchivedObject& color)
         return values ? rgbColor(*values, profile) : std::nullopt;
     }
     if ((space == kCalibratedWhite || space == kDeviceWhite || space == kComponentBased) && color.contains(whiteKey))
-        return fromText(color, whiteKey, grayColor);
+        return fromText(color, whiteKey, colorforms::whiteFromComponents);
     if (space == kDeviceCmyk && color.contains(QStringLiteral("NSCMYK")))
-        return fromText(color, QStringLiteral("NSCMYK"), cmykColor);
+        return fromText(color, QStringLiteral("NSCMYK"), colorforms::cmykFromComponents);
 
     const QString componentsKey = QStringLiteral("NSComponents");
     if (color.contains(componentsKey) && customSpace.isKindOf(kColorSpaceClass)) {

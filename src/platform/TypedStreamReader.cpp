@@ -1,6 +1,7 @@
 #include "TypedStreamReader.h"
 
-#include <QColor>
+#include "platform/ColorConversions.h"
+
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -533,20 +534,7 @@ bool TypedStreamReader::refuse(const QString& error)
 
 namespace {
 
-// Colour-space bytes of NSColor.
-constexpr qint64 kCalibratedRgb = 1;
-constexpr qint64 kDeviceRgb = 2;
-constexpr qint64 kCalibratedWhite = 3;
-constexpr qint64 kDeviceWhite = 4;
-constexpr qint64 kDeviceCmyk = 5;
-constexpr qint64 kCatalog = 6;
-
 constexpr QByteArrayView kColorClass = "NSColor";
-
-float unitChannel(double v)
-{
-    return static_cast<float>(std::clamp(v, 0.0, 1.0));
-}
 
 struct ColorDecode
 {
@@ -566,7 +554,7 @@ ColorDecode decodeColor(const TypedStreamObject& object)
         return noColor(QStringLiteral("colour without a colour space"));
     const qint64 space = values.front().integer;
 
-    if (space == kCatalog) {
+    if (space == colorforms::kCatalog) {
         // Catalog name, colour name, then the colour to show when the catalog is unknown.
         const auto fallback = std::find_if(values.begin() + 1, values.end(), [](const TypedStreamValue& value) {
             return value.kind == TypedStreamValue::Kind::Object && value.object->isKindOf(kColorClass);
@@ -581,34 +569,25 @@ ColorDecode decodeColor(const TypedStreamObject& object)
         components.push_back(value->real);
     if (!std::all_of(components.begin(), components.end(), [](double c) { return std::isfinite(c); }))
         return noColor(QStringLiteral("colour with a component that is no number"));
-    const auto count = components.size();
-    const auto alphaAt = [&components](std::size_t index) {
-        return components.size() > index ? components[index] : 1.0;
-    };
-
+    std::optional<Color> color;
     switch (space) {
-    case kCalibratedRgb:
-    case kDeviceRgb:
-        if (count == 3 || count == 4)
-            return {Color::fromSrgb(components[0], components[1], components[2], alphaAt(3)), {}};
+    case colorforms::kCalibratedRgb:
+    case colorforms::kDeviceRgb:
+        color = colorforms::srgbFromComponents(components);
         break;
-    case kCalibratedWhite:
-    case kDeviceWhite:
-        if (count == 1 || count == 2)
-            return {Color::fromWhite(components[0], alphaAt(1)), {}};
+    case colorforms::kCalibratedWhite:
+    case colorforms::kDeviceWhite:
+        color = colorforms::whiteFromComponents(components);
         break;
-    case kDeviceCmyk:
-        if (count == 4 || count == 5) {
-            const QColor rgb = QColor::fromCmykF(unitChannel(components[0]), unitChannel(components[1]),
-                                                 unitChannel(components[2]), unitChannel(components[3]))
-                                   .toRgb();
-            return {Color::fromSrgb(rgb.redF(), rgb.greenF(), rgb.blueF(), alphaAt(4)), {}};
-        }
+    case colorforms::kDeviceCmyk:
+        color = colorforms::cmykFromComponents(components);
         break;
     default:
         return noColor(QStringLiteral("colour space %1 is not supported").arg(space));
     }
-    return noColor(QStringLiteral("colour space %1 with %2 components").arg(space).arg(count));
+    if (color)
+        return {color, {}};
+    return noColor(QStringLiteral("colour space %1 with %2 components").arg(space).arg(components.size()));
 }
 
 } // namespace

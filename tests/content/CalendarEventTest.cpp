@@ -1,6 +1,7 @@
 #include "content/CalendarEvent.h"
 #include "support/TestSupport.h"
 #include "ContentTestSupport.h"
+#include "ReadFailureSupport.h"
 #include "StoredFormSupport.h"
 #include "TestClock.h"
 
@@ -307,11 +308,7 @@ TEST_F(CalendarEventTest, LenientReadGivesCreationValues)
 
 TEST_F(CalendarEventTest, ValuesOfTheWrongKindFailTheRead)
 {
-    const struct
-    {
-        const char* json;
-        const char* errorPath;
-    } cases[] = {
+    test::expectReadsFail<CalendarEvent>({
         {R"({"summary": 5})", "summary"},
         {R"({"time": "tomorrow"})", "time"},
         {R"({"time": {"startDate": 5}})", "time.startDate"},
@@ -319,13 +316,7 @@ TEST_F(CalendarEventTest, ValuesOfTheWrongKindFailTheRead)
         {R"({"location": []})", "location"},
         {R"({"eventDescription": {}})", "eventDescription"},
         {R"({"www": false})", "www"},
-    };
-    for (const auto& c : cases) {
-        QString error;
-        EXPECT_FALSE(test::decoded<CalendarEvent>(c.json, &error)) << c.json;
-        EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.errorPath) + u": "_s))
-            << c.json << " -> " << error.toStdString();
-    }
+    });
 }
 
 } // namespace

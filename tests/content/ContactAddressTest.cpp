@@ -1,6 +1,7 @@
 #include "content/ContactAddress.h"
 #include "platform/JsonRecord.h"
 #include "support/TestSupport.h"
+#include "ContactPartTestSupport.h"
 #include "ContentTestSupport.h"
 #include "StoredFormSupport.h"
 
@@ -12,13 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace wux {
 namespace {
-
-class CountingOwner : public ContentItem
-{
-public:
-    void contentDidChange(QObject*) override { ++changes; }
-    int changes = 0;
-};
 
 void fill(ContactAddress& part, const ContactAddress::Values& v)
 {
@@ -69,11 +63,8 @@ TEST(ContactAddress, FromImportedAddressesTakesTheFirst)
 
 TEST(ContactAddress, SettersUndoAndTellTheParent)
 {
-    test::ContentTestDocument doc;
-    CountingOwner owner;
-    ContactAddress part;
-    part.setDocument(&doc);
-    part.setContentParent(&owner);
+    test::AttachedPart<ContactAddress> attached;
+    auto& [doc, owner, part] = attached;
     QSignalSpy spy(&part, &ContactAddress::zipChanged);
 
     part.setZip(u"1"_s);
@@ -94,23 +85,11 @@ TEST(ContactAddress, StoredFormRoundTripsAndReadsLeniently)
 {
     ContactAddress part;
     fill(part, {u"S"_s, u"C"_s, u"Z"_s, u"R"_s, u"K"_s});
-    const QByteArray written = test::writtenRecord(part.encode());
-    EXPECT_EQ(written,
-              QByteArray("{\n  \"street\": \"S\",\n  \"city\": \"C\",\n  \"zip\": \"Z\",\n"
-                         "  \"region\": \"R\",\n  \"country\": \"K\"\n}\n"));
-    JsonRecord record = test::recordFrom(written);
-    const auto decoded = ContactAddress::decode(record);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->values(), part.values());
-
-    JsonRecord partial = test::recordFrom("{\"city\": \"C\", \"zip\": null}");
-    const auto lenient = ContactAddress::decode(partial);
-    ASSERT_TRUE(lenient);
-    EXPECT_EQ(lenient->values(), (ContactAddress::Values {{}, u"C"_s, {}, {}, {}}));
-
-    JsonRecord wrong = test::recordFrom("{\"country\": [\"K\"]}");
-    EXPECT_FALSE(ContactAddress::decode(wrong));
-    EXPECT_TRUE(wrong.error().startsWith(u"country:"_s)) << wrong.error().toStdString();
+    test::expectStoredFormRoundTrips(part,
+                                     QByteArray("{\n  \"street\": \"S\",\n  \"city\": \"C\",\n  \"zip\": \"Z\",\n"
+                                                "  \"region\": \"R\",\n  \"country\": \"K\"\n}\n"));
+    test::expectDecodesTo<ContactAddress>("{\"city\": \"C\", \"zip\": null}", {{}, u"C"_s, {}, {}, {}});
+    test::expectReadFailsAt<ContactAddress>("{\"country\": [\"K\"]}", "country");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/JsonRecord.h"
 #include "platform/VCardContact.h"
 #include "support/TestSupport.h"
+#include "ContactPartTestSupport.h"
 #include "ContentTestSupport.h"
 #include "StoredFormSupport.h"
 
@@ -13,19 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace wux {
 namespace {
-
-// An owner that counts the changes its part reports.
-class CountingOwner : public ContentItem
-{
-public:
-    void contentDidChange(QObject* part) override
-    {
-        ++changes;
-        lastPart = part;
-    }
-    int changes = 0;
-    QObject* lastPart = nullptr;
-};
 
 ContactNameComponents* named(ContactNameComponents& part, const QString& family, const QString& given,
                              const QString& middle)
@@ -116,11 +104,8 @@ TEST(ContactNameComponents, EverySetterUndoesAndTellsTheParent)
         {"nickname", &ContactNameComponents::setNickname, &ContactNameComponents::nickname},
     };
     for (const auto& f : fields) {
-        test::ContentTestDocument doc;
-        CountingOwner owner;
-        ContactNameComponents part;
-        part.setDocument(&doc);
-        part.setContentParent(&owner);
+        test::AttachedPart<ContactNameComponents> attached;
+        auto& [doc, owner, part] = attached;
         const QByteArray signal = QByteArray("2") + f.name + "Changed()";
         QSignalSpy spy(&part, signal.constData());
         ASSERT_TRUE(spy.isValid()) << f.name;
@@ -147,7 +132,7 @@ TEST(ContactNameComponents, EverySetterUndoesAndTellsTheParent)
 
 TEST(ContactNameComponents, WithoutDocumentStoresAndNotifiesOnly)
 {
-    CountingOwner owner;
+    test::CountingOwner owner;
     ContactNameComponents part;
     part.setContentParent(&owner);
     part.setGivenName(QString()); // no text at all is the empty text
@@ -183,23 +168,12 @@ TEST(ContactNameComponents, StoredFormRoundTripsAndReadsLeniently)
     part.setNamePrefix(u"P"_s);
     part.setNameSuffix(u"S"_s);
     part.setNickname(u"N"_s);
-    const QByteArray written = test::writtenRecord(part.encode());
-    EXPECT_EQ(written,
-              QByteArray("{\n  \"givenName\": \"G\",\n  \"familyName\": \"F\",\n  \"middleName\": \"M\",\n"
-                         "  \"namePrefix\": \"P\",\n  \"nameSuffix\": \"S\",\n  \"nickname\": \"N\"\n}\n"));
-    JsonRecord record = test::recordFrom(written);
-    const auto decoded = ContactNameComponents::decode(record);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->values(), part.values());
-
-    JsonRecord empty = test::recordFrom("{\"familyName\": null, \"unknown\": 3}");
-    const auto fromEmpty = ContactNameComponents::decode(empty);
-    ASSERT_TRUE(fromEmpty);
-    EXPECT_EQ(fromEmpty->values(), ContactNameComponents::Values {});
-
-    JsonRecord wrong = test::recordFrom("{\"givenName\": 5}");
-    EXPECT_FALSE(ContactNameComponents::decode(wrong));
-    EXPECT_TRUE(wrong.error().startsWith(u"givenName:"_s)) << wrong.error().toStdString();
+    test::expectStoredFormRoundTrips(
+        part,
+        QByteArray("{\n  \"givenName\": \"G\",\n  \"familyName\": \"F\",\n  \"middleName\": \"M\",\n"
+                   "  \"namePrefix\": \"P\",\n  \"nameSuffix\": \"S\",\n  \"nickname\": \"N\"\n}\n"));
+    test::expectDecodesTo<ContactNameComponents>("{\"familyName\": null, \"unknown\": 3}", {});
+    test::expectReadFailsAt<ContactNameComponents>("{\"givenName\": 5}", "givenName");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "content/ContactPhoneNumbers.h"
 #include "platform/JsonRecord.h"
 #include "support/TestSupport.h"
+#include "ContactPartTestSupport.h"
 #include "ContentTestSupport.h"
 #include "StoredFormSupport.h"
 
@@ -12,13 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace wux {
 namespace {
-
-class CountingOwner : public ContentItem
-{
-public:
-    void contentDidChange(QObject*) override { ++changes; }
-    int changes = 0;
-};
 
 struct Numbers
 {
@@ -114,11 +108,8 @@ TEST(ContactPhoneNumbers, FromImportedNumbersTakesFourAndTwoLabels)
 
 TEST(ContactPhoneNumbers, SettersUndoAndTellTheParent)
 {
-    test::ContentTestDocument doc;
-    CountingOwner owner;
-    ContactPhoneNumbers part;
-    part.setDocument(&doc);
-    part.setContentParent(&owner);
+    test::AttachedPart<ContactPhoneNumbers> attached;
+    auto& [doc, owner, part] = attached;
     QSignalSpy labelSpy(&part, &ContactPhoneNumbers::label2TypeChanged);
     QSignalSpy phoneSpy(&part, &ContactPhoneNumbers::phone4Changed);
 
@@ -147,19 +138,11 @@ TEST(ContactPhoneNumbers, StoredFormRoundTripsAndReadsLeniently)
 {
     ContactPhoneNumbers part;
     fill(part, {u"1"_s, 2, u"2"_s, 9, u"3"_s, u"4"_s});
-    const QByteArray written = test::writtenRecord(part.encode());
-    EXPECT_EQ(written,
-              QByteArray("{\n  \"phone1\": \"1\",\n  \"label1Type\": 2,\n  \"phone2\": \"2\",\n"
-                         "  \"label2Type\": 9,\n  \"phone3\": \"3\",\n  \"phone4\": \"4\"\n}\n"));
-    JsonRecord record = test::recordFrom(written);
-    const auto decoded = ContactPhoneNumbers::decode(record);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->values(), part.values());
-
-    JsonRecord noLabels = test::recordFrom("{\"phone1\": \"7\", \"label2Type\": null}");
-    const auto lenient = ContactPhoneNumbers::decode(noLabels);
-    ASSERT_TRUE(lenient);
-    EXPECT_EQ(lenient->values(), (ContactPhoneNumbers::Values {u"7"_s, 0, {}, 0, {}, {}}));
+    test::expectStoredFormRoundTrips(
+        part,
+        QByteArray("{\n  \"phone1\": \"1\",\n  \"label1Type\": 2,\n  \"phone2\": \"2\",\n"
+                   "  \"label2Type\": 9,\n  \"phone3\": \"3\",\n  \"phone4\": \"4\"\n}\n"));
+    test::expectDecodesTo<ContactPhoneNumbers>("{\"phone1\": \"7\", \"label2Type\": null}", {u"7"_s, 0, {}, 0, {}, {}});
 
     for (const QByteArray& broken :
          {QByteArray("{\"label1Type\": \"2\"}"), QByteArray("{\"label2Type\": 1.5}"), QByteArray("{\"phone3\": 3}")}) {

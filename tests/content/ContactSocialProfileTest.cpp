@@ -1,6 +1,7 @@
 #include "content/ContactSocialProfile.h"
 #include "platform/JsonRecord.h"
 #include "support/TestSupport.h"
+#include "ContactPartTestSupport.h"
 #include "ContentTestSupport.h"
 #include "StoredFormSupport.h"
 
@@ -12,13 +13,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace wux {
 namespace {
-
-class CountingOwner : public ContentItem
-{
-public:
-    void contentDidChange(QObject*) override { ++changes; }
-    int changes = 0;
-};
 
 QString profileLines(const QString& userName, qint64 serviceType)
 {
@@ -85,11 +79,8 @@ TEST(ContactSocialProfile, FromImportedProfilesTakesTheFirstUserNameOnly)
 
 TEST(ContactSocialProfile, SettersUndoAndTellTheParent)
 {
-    test::ContentTestDocument doc;
-    CountingOwner owner;
-    ContactSocialProfile part;
-    part.setDocument(&doc);
-    part.setContentParent(&owner);
+    test::AttachedPart<ContactSocialProfile> attached;
+    auto& [doc, owner, part] = attached;
     QSignalSpy spy(&part, &ContactSocialProfile::serviceTypeChanged);
 
     part.setServiceType(4);
@@ -111,21 +102,9 @@ TEST(ContactSocialProfile, StoredFormRoundTripsAndReadsLeniently)
     ContactSocialProfile part;
     part.setUserName(u"u"_s);
     part.setServiceType(11);
-    const QByteArray written = test::writtenRecord(part.encode());
-    EXPECT_EQ(written, QByteArray("{\n  \"userName\": \"u\",\n  \"serviceType\": 11\n}\n"));
-    JsonRecord record = test::recordFrom(written);
-    const auto decoded = ContactSocialProfile::decode(record);
-    ASSERT_TRUE(decoded);
-    EXPECT_EQ(decoded->values(), part.values());
-
-    JsonRecord empty = test::recordFrom("{}");
-    const auto fromEmpty = ContactSocialProfile::decode(empty);
-    ASSERT_TRUE(fromEmpty);
-    EXPECT_EQ(fromEmpty->values(), ContactSocialProfile::Values {});
-
-    JsonRecord wrong = test::recordFrom("{\"serviceType\": \"4\"}");
-    EXPECT_FALSE(ContactSocialProfile::decode(wrong));
-    EXPECT_TRUE(wrong.error().startsWith(u"serviceType:"_s)) << wrong.error().toStdString();
+    test::expectStoredFormRoundTrips(part, QByteArray("{\n  \"userName\": \"u\",\n  \"serviceType\": 11\n}\n"));
+    test::expectDecodesTo<ContactSocialProfile>("{}", {});
+    test::expectReadFailsAt<ContactSocialProfile>("{\"serviceType\": \"4\"}", "serviceType");
 }
 
 } // namespace

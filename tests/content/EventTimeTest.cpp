@@ -1,4 +1,5 @@
 #include "content/EventTime.h"
+#include "ReadFailureSupport.h"
 #include "StoredFormSupport.h"
 #include "TestClock.h"
 
@@ -348,11 +349,8 @@ TEST(EventTime, DecodedReversedDatesStayUntilADateIsSet)
 
 TEST(EventTime, ValuesOfTheWrongKindFailTheRead)
 {
-    const struct
-    {
-        const char* json;
-        const char* errorPath;
-    } cases[] = {
+    TestClock clock(instant("2021-01-01T00:00:00Z"), zone("UTC"));
+    test::expectReadsFail<EventTime>({
         {R"({"startDate": 5})", "startDate"},
         {R"({"startDate": "tomorrow"})", "startDate"},
         {R"({"endDate": "2021-03-01T11:00:00"})", "endDate"},
@@ -363,14 +361,7 @@ TEST(EventTime, ValuesOfTheWrongKindFailTheRead)
         {R"({"timeZone": {"identifier": "Mars/Olympus_Mons"}})", "timeZone.identifier"},
         {R"({"usesTimeZone": "yes"})", "usesTimeZone"},
         {R"({"usesTimeZone": 1})", "usesTimeZone"},
-    };
-    TestClock clock(instant("2021-01-01T00:00:00Z"), zone("UTC"));
-    for (const auto& c : cases) {
-        QString error;
-        EXPECT_FALSE(test::decoded<EventTime>(c.json, &error)) << c.json;
-        EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.errorPath) + u": "_s))
-            << c.json << " -> " << error.toStdString();
-    }
+    });
 }
 
 } // namespace

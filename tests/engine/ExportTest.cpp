@@ -1,3 +1,4 @@
+#include "ExportTestSupport.h"
 #include "QRDrawTestSupport.h"
 #include "document/ExportSettings.h"
 #include "engine/ImageWriters.h"
@@ -32,27 +33,15 @@ namespace {
 const std::string kText = "https://example.com/wux";
 
 // A 25-module code (version 2) drawn at the default module size 10: 290 × 290 pixels.
-struct ExportFixture
+struct ExportFixture : ExportRig
 {
     ExportFixture()
+        : ExportRig(kText)
     {
-        generator.setStringToEncode(QString::fromStdString(kText));
-        setSymbol(draw, generator);
+        drawSymbol();
     }
-    QString path(const QString& name) const { return dir.filePath(name); }
     QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
-
-    QTemporaryDir dir;
-    QRGenerator generator;
-    QRDraw draw;
-    ExportSettings settings;
 };
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct HeifContextFree
 {

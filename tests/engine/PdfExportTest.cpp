@@ -1,3 +1,4 @@
+#include "ExportTestSupport.h"
 #include "QRDrawTestSupport.h"
 #include "document/ExportSettings.h"
 #include "engine/PdfWriter.h"
@@ -25,23 +26,14 @@ namespace {
 
 const std::string kText = "Hello"; // version 1: 21 modules, 250 pixels at module size 10
 
-struct PdfFixture
+struct PdfFixture : ExportRig
 {
-    PdfFixture() { generator.setStringToEncode(QString::fromStdString(kText)); }
-    void drawSymbol() { setSymbol(draw, generator); }
-    QString path() const { return dir.filePath(QStringLiteral("code.pdf")); }
-
-    QTemporaryDir dir;
-    QRGenerator generator;
-    QRDraw draw;
-    ExportSettings settings;
+    PdfFixture()
+        : ExportRig(kText)
+    {
+    }
+    QString path() const { return ExportRig::path(QStringLiteral("code.pdf")); }
 };
-
-QByteArray readBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 std::unique_ptr<Poppler::Document> loadPdf(const QByteArray& bytes, const QColor& paper = Qt::white)
 {

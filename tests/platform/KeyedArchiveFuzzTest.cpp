@@ -1,11 +1,10 @@
 #include "platform/ColorArchive.h"
 #include "platform/KeyedArchive.h"
 
-#include "support/TestSupport.h"
+#include "FuzzSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -19,39 +18,30 @@ namespace {
 
 QList<QByteArray> allFixtures()
 {
-    const QDir folder(wux::test::fixturePath(QStringLiteral("archives")));
-    QList<QByteArray> fixtures;
-    for (const QString& name : folder.entryList({QStringLiteral("*.bplist"), QStringLiteral("*.plist")}, QDir::Files))
-        fixtures.append(wux::test::readFixture(QStringLiteral("archives/") + name));
-    return fixtures;
+    return wux::test::readFixtures(QStringLiteral("archives"), {QStringLiteral("*.bplist"), QStringLiteral("*.plist")});
 }
 
 QByteArray mutate(const QByteArray& original, std::mt19937& random)
 {
     QByteArray data = original;
-    const auto at = [&](qsizetype size) {
-        return static_cast<qsizetype>(
-            std::uniform_int_distribution<qsizetype>(0, std::max<qsizetype>(size - 1, 0))(random));
-    };
-    const auto byte = [&] { return static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random)); };
-    switch (std::uniform_int_distribution<int>(0, 4)(random)) {
-    case 0: // flip a few bytes
-        for (int i = std::uniform_int_distribution<int>(1, 4)(random); i > 0 && !data.isEmpty(); --i)
-            data[at(data.size())] = byte();
+    wux::test::ByteMutator mutator(random);
+    switch (mutator.pick(0, 4)) {
+    case 0:
+        mutator.flipBytes(data);
         break;
-    case 1: // truncate
-        data.truncate(at(data.size()));
+    case 1:
+        mutator.truncate(data);
         break;
-    case 2: // insert bytes
-        data.insert(at(data.size()), QByteArray(std::uniform_int_distribution<int>(1, 8)(random), byte()));
+    case 2:
+        mutator.insertRun(data);
         break;
     case 3: // overwrite the binary trailer (object count, top object, table offset, sizes)
         if (data.size() > 32)
-            data[data.size() - 1 - at(32)] = byte();
+            data[data.size() - 1 - mutator.position(32)] = mutator.anyByte();
         break;
     default: // set a byte to a value that often means "small integer" or "UID"
         if (!data.isEmpty())
-            data[at(data.size())] = static_cast<char>(std::uniform_int_distribution<int>(0, 1)(random) ? 0x10 : 0x80);
+            mutator.setByte(data, static_cast<char>(mutator.pick(0, 1) ? 0x10 : 0x80));
         break;
     }
     return data;

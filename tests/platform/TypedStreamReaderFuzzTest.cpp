@@ -1,10 +1,9 @@
 #include "platform/TypedStreamReader.h"
 
+#include "FuzzSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <QDir>
 
 #include <algorithm>
 #include <random>
@@ -17,36 +16,27 @@ namespace {
 
 QList<QByteArray> allStreams()
 {
-    const QDir folder(wux::test::fixturePath(QStringLiteral("typedstream")));
-    QList<QByteArray> streams;
-    for (const QString& name : folder.entryList({QStringLiteral("*.typedstream")}, QDir::Files))
-        streams.append(wux::test::readFixture(QStringLiteral("typedstream/") + name));
-    return streams;
+    return wux::test::readFixtures(QStringLiteral("typedstream"), {QStringLiteral("*.typedstream")});
 }
 
 QByteArray mutate(const QByteArray& original, std::mt19937& random)
 {
     QByteArray data = original;
-    const auto at = [&](qsizetype size) {
-        return static_cast<qsizetype>(
-            std::uniform_int_distribution<qsizetype>(0, std::max<qsizetype>(size - 1, 0))(random));
-    };
-    const auto byte = [&] { return static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random)); };
-    switch (std::uniform_int_distribution<int>(0, 3)(random)) {
-    case 0: // flip a few bytes
-        for (int i = std::uniform_int_distribution<int>(1, 4)(random); i > 0 && !data.isEmpty(); --i)
-            data[at(data.size())] = byte();
+    wux::test::ByteMutator mutator(random);
+    switch (mutator.pick(0, 3)) {
+    case 0:
+        mutator.flipBytes(data);
         break;
-    case 1: // insert bytes
-        data.insert(at(data.size()), QByteArray(std::uniform_int_distribution<int>(1, 8)(random), byte()));
+    case 1:
+        mutator.insertRun(data);
         break;
-    case 2: // remove a run
-        data.remove(at(data.size()), std::uniform_int_distribution<int>(1, 8)(random));
+    case 2:
+        mutator.removeRun(data);
         break;
     default: { // a tag or a small reference number, the bytes that steer the reader
         static constexpr char steering[] = {'\x81', '\x82', '\x83', '\x84', '\x85', '\x86', '\x92', '\x93', '\x94'};
         if (!data.isEmpty())
-            data[at(data.size())] = steering[std::uniform_int_distribution<int>(0, 8)(random)];
+            mutator.setByte(data, steering[mutator.pick(0, 8)]);
         break;
     }
     }

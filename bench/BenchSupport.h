@@ -1,0 +1,34 @@
+#pragma once
+
+#include "engine/QRGenerator.h"
+
+#include <QString>
+
+namespace wux::bench {
+
+// The shortest run of 'a' that needs the given version at the generator's level (byte mode capacity
+// grows with every version; a text that fits no symbol counts as too long). Leaves the generator
+// encoding some text of the search.
+inline QString textOfVersion(QRGenerator& generator, int version)
+{
+    int low = 1;
+    int high = 3000;
+    while (low < high) {
+        const int mid = (low + high) / 2;
+        generator.setStringToEncode(QString(mid, u'a'));
+        if (!generator.qrCode() || generator.qrCode()->version >= version)
+            high = mid;
+        else
+            low = mid + 1;
+    }
+    return QString(low, u'a');
+}
+
+// Sets the generator's text to textOfVersion; false when that text gives no symbol of the version.
+inline bool encodeTextOfVersion(QRGenerator& generator, int version)
+{
+    generator.setStringToEncode(textOfVersion(generator, version));
+    return generator.qrCode() && generator.qrCode()->version == version;
+}
+
+} // namespace wux::bench
