@@ -97,23 +97,41 @@ public:
         m_path.cubicTo(m_turn.map(QPointF(x1, y1)), m_turn.map(QPointF(x2, y2)), m_turn.map(QPointF(x, y)));
     }
 
-    // Copies another path's elements.
-    void trace(const QPainterPath& shape)
+private:
+    QPainterPath& m_path;
+    QTransform m_turn;
+};
+
+// One outline made once and added moved (and turned) for every module, so the shape's curves are
+// worked out once per drawing instead of once per module.
+class Stamp
+{
+public:
+    explicit Stamp(const QPainterPath& shape)
     {
-        for (int k = 0; k < shape.elementCount(); ++k) {
-            const QPainterPath::Element e = shape.elementAt(k);
+        m_elements.reserve(std::size_t(shape.elementCount()));
+        for (int k = 0; k < shape.elementCount(); ++k)
+            m_elements.push_back(shape.elementAt(k));
+    }
+
+    void addTo(QPainterPath& path, const QTransform& place) const
+    {
+        const std::size_t count = m_elements.size();
+        for (std::size_t k = 0; k < count; ++k) {
+            const QPainterPath::Element& e = m_elements[k];
             switch (e.type) {
             case QPainterPath::MoveToElement:
-                move(e.x, e.y);
+                path.moveTo(place.map(QPointF(e.x, e.y)));
                 break;
             case QPainterPath::LineToElement:
-                line(e.x, e.y);
+                path.lineTo(place.map(QPointF(e.x, e.y)));
                 break;
             case QPainterPath::CurveToElement:
-                if (k + 2 < shape.elementCount()) {
-                    const QPainterPath::Element c2 = shape.elementAt(k + 1);
-                    const QPainterPath::Element end = shape.elementAt(k + 2);
-                    cubic(e.x, e.y, c2.x, c2.y, end.x, end.y);
+                if (k + 2 < count) {
+                    const QPainterPath::Element& c2 = m_elements[k + 1];
+                    const QPainterPath::Element& end = m_elements[k + 2];
+                    path.cubicTo(place.map(QPointF(e.x, e.y)), place.map(QPointF(c2.x, c2.y)),
+                                 place.map(QPointF(end.x, end.y)));
                     k += 2;
                 }
                 break;
@@ -124,8 +142,7 @@ public:
     }
 
 private:
-    QPainterPath& m_path;
-    QTransform m_turn;
+    std::vector<QPainterPath::Element> m_elements;
 };
 
 void appendPoint(Pen& pen, QSizeF size, QPointF origin, float radius, std::uint8_t roundness)
@@ -410,10 +427,13 @@ void drawChainedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
     const qreal a = std::floor(pr / 2);
     const qreal c = std::floor(pr / 4);
     reserveFor(path, mask, 18 + 4 * 5);
+    QPainterPath square;
+    addPlatformRoundedRect(square, QRectF(0, 0, side, side), g.pointRadius);
+    const Stamp stamp(square);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
         const qreal x = g.cellX(column) + gap;
         const qreal y = g.cellY(row) + gap;
-        addPlatformRoundedRect(path, QRectF(x, y, side, side), g.pointRadius);
+        stamp.addTo(path, QTransform::fromTranslate(x, y));
         if (byte & kPreviousRow)
             path.addRect(QRectF(x + std::ceil(c - gap), y + std::ceil(a - gap), a, a));
         if (byte & kNextRow)
@@ -466,7 +486,8 @@ void drawRotatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
     const qreal side = pr - 2 * gap;
     reserveFor(path, mask, 18);
     QPainterPath square;
-    square.reserve(20);
+    addPlatformRoundedRect(square, QRectF(0, 0, side, side), g.pointRadius);
+    const Stamp stamp(square);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
         const QRectF rect(std::ceil(g.cellX(column) + gap), std::ceil(g.cellY(row) + gap), side, side);
         const int degrees = int(random.uniform(30)) - 15;
@@ -474,12 +495,8 @@ void drawRotatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
             addPlatformRoundedRect(path, rect, g.pointRadius);
             return;
         }
-        // One reused outline, copied turned, so no path is made per module.
-        square.clear();
-        addPlatformRoundedRect(square, rect, g.pointRadius);
         const QPointF centre(rect.x() + (pr - gap) / 2, rect.y() + (pr - gap) / 2);
-        Pen pen(path, turnAbout(centre, degrees));
-        pen.trace(square);
+        stamp.addTo(path, QTransform::fromTranslate(rect.x(), rect.y()) * turnAbout(centre, degrees));
     });
 }
 

@@ -93,6 +93,19 @@ QRectF wholeSquare(const DrawGeometry& g)
     return {0, 0, double(g.imageResolution), double(g.imageResolution)};
 }
 
+// A transparent layer of the image's size: the old one cleared when it has the size and nobody else
+// holds it, so a redraw does not fault in fresh pages.
+void reuseOrNewLayer(QImage& layer, const DrawGeometry& g)
+{
+    if (layer.width() == g.imageResolution && layer.height() == g.imageResolution && layer.isDetached() &&
+        layer.format() == QImage::Format_ARGB32_Premultiplied) {
+        layer.fill(Qt::transparent);
+        return;
+    }
+    layer = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
+    layer.fill(Qt::transparent);
+}
+
 // Each channel of a premultiplied pixel times a / 255, rounded as the raster engine does.
 inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
 {
@@ -113,11 +126,13 @@ bool composeColoredCode(QImage& into, const QImage& color, const QImage& shapes)
     if (into.format() != format || color.format() != format || shapes.format() != format ||
         color.size() != into.size() || shapes.size() != into.size())
         return false;
-    for (int y = 0; y < into.height(); ++y) {
+    const int width = into.width();
+    const int height = into.height();
+    for (int y = 0; y < height; ++y) {
         auto* to = reinterpret_cast<std::uint32_t*>(into.scanLine(y));
         const auto* c = reinterpret_cast<const std::uint32_t*>(color.constScanLine(y));
         const auto* m = reinterpret_cast<const std::uint32_t*>(shapes.constScanLine(y));
-        for (int x = 0; x < into.width(); ++x) {
+        for (int x = 0; x < width; ++x) {
             const std::uint32_t mask = m[x] >> 24;
             if (mask == 0) {
                 to[x] = 0;
@@ -589,10 +604,7 @@ void QRDraw::applyLogoMaskEdits(const DrawGeometry& g)
 
 void QRDraw::drawBackground(const DrawGeometry& g)
 {
-    if (m_imgPozadie.isNull() || m_flags.qrCodeWidthChanged || m_imgPozadie.width() != g.imageResolution)
-        m_imgPozadie = newLayer();
-    else
-        m_imgPozadie.fill(Qt::transparent);
+    reuseOrNewLayer(m_imgPozadie, g);
     QPainter painter;
     beginLayerPainter(painter, m_imgPozadie);
     drawColorForBackground(painter, g);
@@ -612,7 +624,7 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
     // Every pixel is written, so a layer of the same size that nobody else holds is drawn over.
     const bool reusable = m_imgColoredQRCode.width() == g.imageResolution &&
         m_imgColoredQRCode.height() == g.imageResolution && m_imgColoredQRCode.isDetached() &&
-        m_imgColoredQRCode.format() == QImage::Format_ARGB32_Premultiplied && !m_flags.qrCodeWidthChanged;
+        m_imgColoredQRCode.format() == QImage::Format_ARGB32_Premultiplied;
     if (!reusable)
         m_imgColoredQRCode = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
     const bool composed = composeColoredCode(m_imgColoredQRCode, m_imgFarba, m_imgQRPixels);
@@ -635,7 +647,7 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
 
 void QRDraw::drawQRPixels(const DrawGeometry& g)
 {
-    m_imgQRPixels = newLayer();
+    reuseOrNewLayer(m_imgQRPixels, g);
     QPainterPath outline = moduleShapesPath(g, m_qrFilter->filter(), random());
     outline.setFillRule(Qt::WindingFill);
     // The same picture as filling the outline at once, in a fraction of the time.
@@ -652,10 +664,7 @@ void QRDraw::drawQRColor(const DrawGeometry& g)
 {
     if (!m_flags.qrColorChanged && !m_flags.qrCodeWidthChanged && !m_hasInnerShadow)
         return;
-    if (m_imgFarba.isNull() || m_flags.qrCodeWidthChanged || m_imgFarba.width() != g.imageResolution)
-        m_imgFarba = newLayer();
-    else
-        m_imgFarba.fill(Qt::transparent);
+    reuseOrNewLayer(m_imgFarba, g);
     QPainter painter;
     beginLayerPainter(painter, m_imgFarba);
     drawColorForForeground(painter, g);
@@ -675,12 +684,27 @@ void QRDraw::drawQRColor(const DrawGeometry& g)
 
 QImage QRDraw::innerShadow() const
 {
-    QImage holes = newLayer();
-    holes.fill(Qt::white);
-    QPainter painter(&holes);
-    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-    painter.drawImage(QPointF(0, 0), m_imgQRPixels);
-    painter.end();
+    // Premultiplied white of the inverted module alpha: white with the shapes cut out of it, exactly
+    // as a destination-out of the shapes over white. The image is kept for the next redraw.
+    thread_local QImage holes;
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    if (holes.width() != m_imageResolution || holes.height() != m_imageResolution || !holes.isDetached())
+        holes = QImage(m_imageResolution, m_imageResolution, format);
+    if (m_imgQRPixels.format() != format || m_imgQRPixels.size() != holes.size()) {
+        holes.fill(Qt::white);
+        QPainter painter(&holes);
+        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        painter.drawImage(QPointF(0, 0), m_imgQRPixels);
+        painter.end();
+        return holes;
+    }
+    const int side = holes.width();
+    for (int y = 0; y < side; ++y) {
+        auto* to = reinterpret_cast<std::uint32_t*>(holes.scanLine(y));
+        const auto* from = reinterpret_cast<const std::uint32_t*>(m_imgQRPixels.constScanLine(y));
+        for (int x = 0; x < side; ++x)
+            to[x] = (255u - (from[x] >> 24)) * 0x01010101u;
+    }
     return holes;
 }
 
@@ -721,10 +745,14 @@ void QRDraw::drawCodeAndLogo(QPainter& painter, const DrawGeometry& g) const
 
 QImage QRDraw::combineLayers(const DrawGeometry& g)
 {
-    QImage final = newLayer();
+    // The last picture is drawn over when nobody else holds it.
+    QImage final = std::move(m_qrFinalImage);
+    if (final.width() != g.imageResolution || final.height() != g.imageResolution || !final.isDetached() ||
+        final.format() != QImage::Format_ARGB32_Premultiplied)
+        final = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
+    final.fill(Qt::white);
     QPainter painter;
     beginLayerPainter(painter, final);
-    painter.fillRect(wholeSquare(g), Qt::white);
     drawImageUpright(painter, wholeSquare(g), m_imgPozadie);
     drawCodeAndLogo(painter, g);
     painter.end();

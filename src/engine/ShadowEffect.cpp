@@ -46,7 +46,7 @@ std::vector<int> boxRadii(double sigma)
 // Scratch planes kept between shadows, so a redraw does not fault in fresh pages.
 template <typename Sum> std::vector<Sum>& scratch(int which)
 {
-    thread_local std::array<std::vector<Sum>, 4> planes;
+    thread_local std::array<std::vector<Sum>, 5> planes;
     return planes[std::size_t(which)];
 }
 
@@ -58,41 +58,32 @@ template <typename Sum> Sum* scratchOf(int which, std::size_t size)
     return plane.data();
 }
 
-// One unnormalised box sum of half width r down a plane of `lines` lines of `length` values (zero
-// outside); the inner loops run along the lines and vectorise.
-template <typename Sum> void boxSum(const Sum* in, Sum* out, int length, int lines, int r, Sum* sum)
+// One unnormalised box sum of half width r down `lines` lines of `length` values (zero outside),
+// the lines `inStride` and `outStride` values apart; the inner loops run along the lines and
+// vectorise.
+template <typename Sum>
+void boxSum(const Sum* in, std::size_t inStride, Sum* out, std::size_t outStride, int length, int lines, int r,
+            Sum* sum)
 {
-    const auto line = [length](auto* p, int k) { return p + std::size_t(k) * std::size_t(length); };
     std::fill(sum, sum + length, Sum(0));
     for (int k = 0; k <= r && k < lines; ++k) {
-        const Sum* add = line(in, k);
+        const Sum* add = in + std::size_t(k) * inStride;
         for (int x = 0; x < length; ++x)
             sum[x] += add[x];
     }
     for (int k = 0; k < lines; ++k) {
-        std::copy_n(sum, length, line(out, k));
+        std::copy_n(sum, length, out + std::size_t(k) * outStride);
         if (k + r + 1 < lines) {
-            const Sum* add = line(in, k + r + 1);
+            const Sum* add = in + std::size_t(k + r + 1) * inStride;
             for (int x = 0; x < length; ++x)
                 sum[x] += add[x];
         }
         if (k - r >= 0) {
-            const Sum* remove = line(in, k - r);
+            const Sum* remove = in + std::size_t(k - r) * inStride;
             for (int x = 0; x < length; ++x)
                 sum[x] -= remove[x];
         }
     }
-}
-
-// The box sums in turn, ping-ponging between the two planes; returns the one with the result.
-template <typename Sum>
-Sum* boxSums(Sum* data, Sum* spare, int length, int lines, const std::vector<int>& radii, Sum* sum)
-{
-    for (const int r : radii) {
-        boxSum(data, spare, length, lines, r, sum);
-        std::swap(data, spare);
-    }
-    return data;
 }
 
 struct Box
@@ -109,15 +100,17 @@ Box alphaBounds(const QImage& argb)
 {
     if (argb.format() == QImage::Format_RGB32)
         return {0, 0, argb.width(), argb.height()};
-    Box box {argb.width(), argb.height(), 0, 0};
-    for (int y = 0; y < argb.height(); ++y) {
+    const int width = argb.width();
+    const int height = argb.height();
+    Box box {width, height, 0, 0};
+    for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         int first = 0;
-        while (first < argb.width() && (line[first] >> 24) == 0)
+        while (first < width && (line[first] >> 24) == 0)
             ++first;
-        if (first == argb.width())
+        if (first == width)
             continue;
-        int last = argb.width() - 1;
+        int last = width - 1;
         while ((line[last] >> 24) == 0)
             --last;
         box.left = std::min(box.left, first);
@@ -136,10 +129,11 @@ template <typename Sum>
 void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<int>& radii,
               const std::array<QRgb, 256>& tint, float opacity)
 {
-    result.fill(0);
     const Box source = alphaBounds(argb);
-    if (source.isEmpty())
+    if (source.isEmpty()) {
+        result.fill(0);
         return;
+    }
     int reach = 0;
     double product = 1;
     for (const int r : radii) {
@@ -150,6 +144,16 @@ void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<in
     const int height = result.height();
     const Box region {std::max(0, source.left + grow - reach), std::max(0, source.top + grow - reach),
                       std::min(width, source.right + grow + reach), std::min(height, source.bottom + grow + reach)};
+    // Only what lies outside the region is cleared; the region is written in full below.
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        if (y < region.top || y >= region.bottom) {
+            std::fill_n(line, width, 0u);
+            continue;
+        }
+        std::fill_n(line, region.left, 0u);
+        std::fill(line + region.right, line + width, 0u);
+    }
     const int columns = region.right - region.left;
     const int rows = region.bottom - region.top;
     const int sourceRows = source.bottom - source.top;
@@ -166,7 +170,6 @@ void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<in
     Sum* lines = scratchOf<Sum>(3, 2 * padded);
     std::fill_n(lines, 2 * padded, Sum(0));
     Sum* c = scratchOf<Sum>(1, std::size_t(columns) * std::size_t(rows));
-    Sum* d = scratchOf<Sum>(2, std::size_t(columns) * std::size_t(rows));
     std::fill_n(c, std::size_t(columns) * std::size_t(firstRow), Sum(0));
     std::fill(c + std::size_t(columns) * std::size_t(firstRow + sourceRows),
               c + std::size_t(columns) * std::size_t(rows), Sum(0));
@@ -209,15 +212,29 @@ void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<in
                 to[x] = in[std::size_t(x) * kGroup + std::size_t(k)];
         }
     }
-    Sum* sums = scratchOf<Sum>(0, std::size_t(columns));
-    const Sum* columnSums = boxSums(c, d, columns, rows, radii, sums);
-
+    // Columns: strips narrow enough to stay in the cache go through every box sum and are tinted
+    // on the way out.
+    constexpr int kStrip = 64;
+    Sum* sums = scratchOf<Sum>(0, kStrip);
+    Sum* first = scratchOf<Sum>(2, std::size_t(kStrip) * std::size_t(rows));
+    Sum* second = scratchOf<Sum>(4, std::size_t(kStrip) * std::size_t(rows));
     const auto toAlpha = Real(double(opacity) / (256.0 * product));
-    for (int y = 0; y < rows; ++y) {
-        const Sum* from = columnSums + std::size_t(y) * std::size_t(columns);
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(region.top + y)) + region.left;
-        for (int x = 0; x < columns; ++x)
-            line[x] = tint[std::size_t(std::min(255, int(Real(from[x]) * toAlpha + Real(0.5))))];
+    for (int x0 = 0; x0 < columns; x0 += kStrip) {
+        const int n = std::min(kStrip, columns - x0);
+        const Sum* from = c + x0;
+        std::size_t fromStride = std::size_t(columns);
+        for (const int r : radii) {
+            boxSum(from, fromStride, first, std::size_t(n), n, rows, r, sums);
+            from = first;
+            fromStride = std::size_t(n);
+            std::swap(first, second);
+        }
+        for (int y = 0; y < rows; ++y) {
+            const Sum* level = from + std::size_t(y) * fromStride;
+            auto* line = reinterpret_cast<QRgb*>(result.scanLine(region.top + y)) + region.left + x0;
+            for (int x = 0; x < n; ++x)
+                line[x] = tint[std::size_t(std::min(255, int(Real(level[x]) * toAlpha + Real(0.5))))];
+        }
     }
 }
 
@@ -237,14 +254,19 @@ ShadowParameters designShadow(const QColor& color, float length, std::int32_t an
     return shadow;
 }
 
-QImage shadowImage(const QImage& source, const QColor& color, double blurRadius, int* margin)
+namespace {
+
+// The shadow into `result`, which is reused when it has the size and nobody else holds it.
+void shadowInto(QImage& result, const QImage& source, const QColor& color, double blurRadius, int* margin)
 {
     const double sigma = std::max(0.0, blurRadius) / 2;
     const int grow = int(std::ceil(3 * sigma)) + 1;
     if (margin)
         *margin = grow;
-    if (source.isNull())
-        return {};
+    if (source.isNull()) {
+        result = QImage();
+        return;
+    }
     const QImage argb = source.format() == QImage::Format_ARGB32_Premultiplied ||
             source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_RGB32
         ? source
@@ -263,9 +285,11 @@ QImage shadowImage(const QImage& source, const QColor& color, double blurRadius,
                   int(float(color.blueF()) * value * 255 + 0.5f), a);
     }
 
-    QImage result(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (result.width() != width || result.height() != height || !result.isDetached() ||
+        result.format() != QImage::Format_ARGB32_Premultiplied)
+        result = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
-        return {};
+        return;
     // Column sums reach 65280 × the product of the box widths; 32 bits hold it for every usual blur.
     double product = 1;
     for (const int r : radii)
@@ -274,6 +298,14 @@ QImage shadowImage(const QImage& source, const QColor& color, double blurRadius,
         blurInto<std::int32_t>(result, argb, grow, radii, tint, opacity);
     else
         blurInto<std::int64_t>(result, argb, grow, radii, tint, opacity);
+}
+
+} // namespace
+
+QImage shadowImage(const QImage& source, const QColor& color, double blurRadius, int* margin)
+{
+    QImage result;
+    shadowInto(result, source, color, blurRadius, margin);
     return result;
 }
 
@@ -285,7 +317,9 @@ void drawImageWithShadow(QPainter& painter, const QRectF& rect, const QImage& im
     const double scaleY = rect.height() / image.height();
     int margin = 0;
     // The blur is given in target pixels; blur the source at its own scale.
-    const QImage shade = shadowImage(image, shadow.color, shadow.blurRadius / std::max(1e-9, scaleX), &margin);
+    // Redraws of the same size blur into the same image.
+    thread_local QImage shade;
+    shadowInto(shade, image, shadow.color, shadow.blurRadius / std::max(1e-9, scaleX), &margin);
     const QRectF shadeRect(rect.x() + shadow.offset.x() - margin * scaleX,
                            rect.y() + shadow.offset.y() - margin * scaleY, rect.width() + 2 * margin * scaleX,
                            rect.height() + 2 * margin * scaleY);

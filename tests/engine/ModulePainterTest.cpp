@@ -14,6 +14,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -266,4 +267,69 @@ TEST(ModulePainterTest, ColouredCodeIsTheColourCutToTheModules)
         painter.end();
         EXPECT_EQ(draw.imgColoredQRCode(), expected) << "pass " << pass;
     }
+}
+
+// The inner shadow's hole image is built as the inverted module alpha in premultiplied white; for
+// every alpha level that is exactly what a destination-out of the modules over white gives.
+TEST(ModulePainterTest, InvertedAlphaIsTheShapesCutOutOfWhite)
+{
+    QImage shapes(256, 1, QImage::Format_ARGB32_Premultiplied);
+    for (int a = 0; a < 256; ++a)
+        shapes.setPixel(a, 0, qRgba(0, 0, 0, a));
+    QImage cut(256, 1, QImage::Format_ARGB32_Premultiplied);
+    cut.fill(Qt::white);
+    QPainter painter(&cut);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.drawImage(QPointF(0, 0), shapes);
+    painter.end();
+    for (int a = 0; a < 256; ++a) {
+        const auto inverted = std::uint32_t(255 - a) * 0x01010101u;
+        EXPECT_EQ(cut.pixel(a, 0), inverted) << "alpha " << a;
+    }
+}
+
+// Redraws reuse the layers of an unchanged size: each picture is the one a new drawing makes, and
+// a picture somebody still holds is left as it was.
+TEST(ModulePainterTest, RedrawsLookLikeNewDrawings)
+{
+    QRGenerator generator;
+    generator.setStringToEncode(QStringLiteral("redrawn over the old layers"));
+    const auto designed = [&generator](QRDraw& draw, int pixelStyle, int angle) {
+        draw.setDrawToCanvas(false);
+        draw.setColorStyle(1);
+        draw.setColor1(Color::fromSrgb(0.1, 0.1, 0.5));
+        draw.setColor2(Color::black());
+        draw.setColorGradientOrientation(angle);
+        draw.setBgStyle(2);
+        draw.setBgColor1(Color::white());
+        draw.setBgColor2(Color::fromSrgb(0.9, 0.9, 1));
+        draw.setInnerShadowColor(Color::black());
+        draw.setInnerShadowSize(2.5f);
+        draw.setHasInnerShadow(1);
+        draw.setOuterShadowColor(Color::fromSrgb(0.2, 0, 0));
+        draw.setOuterShadowSize(2.5f);
+        draw.setHasOuterShadow(1);
+        draw.setRadius(0.25f);
+        draw.setPixelStyle(pixelStyle);
+        draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
+        draw.setPixelResolution(6);
+    };
+    QRDraw draw;
+    designed(draw, 0, 45);
+    const QImage held = draw.qrFinalImage();
+    const QImage heldCopy = held.copy();
+    ASSERT_FALSE(held.isNull());
+    struct Step
+    {
+        int pixelStyle;
+        int angle;
+    };
+    for (const Step step : {Step {2, 45}, Step {9, 120}, Step {0, 45}}) {
+        designed(draw, step.pixelStyle, step.angle);
+        QRDraw fresh;
+        designed(fresh, step.pixelStyle, step.angle);
+        EXPECT_EQ(draw.qrFinalImage(), fresh.qrFinalImage()) << "style " << step.pixelStyle;
+        EXPECT_EQ(draw.imgQRPixels(), fresh.imgQRPixels()) << "style " << step.pixelStyle;
+    }
+    EXPECT_EQ(held, heldCopy);
 }

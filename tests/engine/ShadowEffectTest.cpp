@@ -7,6 +7,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <functional>
 
 using namespace wux;
 
@@ -155,4 +156,50 @@ TEST(ShadowEffectTest, ImageCoversItsOwnShadow)
     EXPECT_EQ(canvas.pixel(19, 15), qRgb(255, 0, 0));
     EXPECT_EQ(canvas.pixel(21, 15), qRgb(0, 0, 255));
     EXPECT_EQ(canvas.pixel(8, 15), qRgb(255, 255, 255));
+}
+
+// Shadows of one size drawn in turn (a full block, then a lone dot far from where the block was)
+// look exactly like each shadow made on its own and drawn with the image over it.
+TEST(ShadowEffectTest, ShadowsDrawnInTurnLookLikeFreshOnes)
+{
+    QImage block(60, 50, QImage::Format_ARGB32_Premultiplied);
+    block.fill(Qt::transparent);
+    for (int y = 5; y < 45; ++y) {
+        for (int x = 5; x < 55; ++x)
+            block.setPixel(x, y, qRgba(0, 0, 0, 255));
+    }
+    QImage dot(60, 50, QImage::Format_ARGB32_Premultiplied);
+    dot.fill(Qt::transparent);
+    dot.setPixel(57, 2, qRgba(0, 0, 128, 128));
+    const QImage empty = [] {
+        QImage image(60, 50, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        return image;
+    }();
+    ShadowParameters shadow;
+    shadow.offset = QPointF(2.5, 1);
+    shadow.blurRadius = 10.0 / 3;
+    shadow.color = Qt::black;
+    const QRectF rect(0, 0, 60, 50);
+    const auto canvasWith = [&rect](const std::function<void(QPainter&)>& paint) {
+        QImage canvas(60, 50, QImage::Format_ARGB32_Premultiplied);
+        canvas.fill(Qt::white);
+        QPainter painter(&canvas);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(yUpTransform(50));
+        paint(painter);
+        painter.end();
+        return canvas;
+    };
+    for (const QImage& image : {block, dot, empty, block}) {
+        const QImage drawn = canvasWith([&](QPainter& p) { drawImageWithShadow(p, rect, image, shadow); });
+        const QImage expected = canvasWith([&](QPainter& p) {
+            int margin = 0;
+            const QImage shade = shadowImage(image, shadow.color, shadow.blurRadius, &margin);
+            drawImageUpright(p, QRectF(2.5 - margin, 1 - margin, 60 + 2 * margin, 50 + 2 * margin), shade);
+            drawImageUpright(p, rect, image);
+        });
+        EXPECT_EQ(drawn, expected);
+    }
 }
