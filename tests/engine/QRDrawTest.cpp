@@ -145,7 +145,8 @@ TEST(QRDrawTest, ModulePixelsFollowTheMatrix)
 TEST(QRDrawTest, ZXingReadsThePixelStyles)
 {
     // Left out: the gapped styles 1 and 7, whose finders drawn in the module style ZXing does not find
-    // (read with solid finders below), and the seasonal styles, which leave modules free for images.
+    // (read with solid finders below), and the seasonal styles (read with their images below).
+
     QRGenerator generator;
     generator.setQrErrorLevel(1);
     generator.setStringToEncode(QStringLiteral("https://example.com/wux"));
@@ -160,6 +161,23 @@ TEST(QRDrawTest, ZXingReadsThePixelStyles)
             EXPECT_EQ(readQRText(draw.qrFinalImage(), draw.pixelsPerRow() + 4), "https://example.com/wux")
                 << "pixel style " << style;
         }
+    }
+}
+
+TEST(QRDrawTest, ZXingReadsTheSeasonalStylesWithTheirImages)
+{
+    // The hearts and eggs of our own resources fill the modules these styles leave free.
+    QRGenerator generator;
+    generator.setQrErrorLevel(1);
+    generator.setStringToEncode(QStringLiteral("https://example.com/wux"));
+    for (const qint32 style : {3, 4}) {
+        QRDraw draw;
+        draw.setSeasonalSeedSource([] { return 7u; });
+        draw.setPixelStyle(style);
+        draw.setColor1(Color::black());
+        setSymbol(draw, generator);
+        EXPECT_EQ(readQRText(draw.qrFinalImage(), draw.pixelsPerRow() + 4), "https://example.com/wux")
+            << "pixel style " << style;
     }
 }
 
