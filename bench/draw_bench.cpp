@@ -76,6 +76,29 @@ void BM_FullRedraw(benchmark::State& state)
 
 BENCHMARK(BM_FullRedraw)->ArgsProduct({{10, 40}, benchmark::CreateDenseRange(0, 13, 1)})->Unit(benchmark::kMillisecond);
 
+// A single design change: the module colour flips between two colours, so only the colour layer,
+// the coloured code and the composition are drawn again.
+void BM_ColorChange(benchmark::State& state)
+{
+    const int version = int(state.range(0));
+    const int pixelStyle = int(state.range(1));
+    wux::QRGenerator generator;
+    generator.setStringToEncode(textOfVersion(generator, version));
+    wux::QRDraw draw;
+    designed(draw, pixelStyle);
+    draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
+    const wux::Color colors[] = {wux::Color::fromSrgb(0.1, 0.1, 0.5), wux::Color::fromSrgb(0.5, 0.1, 0.1)};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        draw.setColor1(colors[next]);
+        next = 1 - next;
+        benchmark::DoNotOptimize(draw.qrFinalImage().constBits());
+    }
+    state.SetLabel("version " + std::to_string(version) + ", pixel style " + std::to_string(pixelStyle));
+}
+
+BENCHMARK(BM_ColorChange)->ArgsProduct({{10, 40}, {0, 7, 13}})->Unit(benchmark::kMillisecond);
+
 // The module outline of a symbol of the given version at pr 10, corner radius 0.25.
 struct Outline
 {

@@ -118,6 +118,28 @@ inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
     return x | t;
 }
 
+// An opaque layer drawn 1:1 over white is the layer itself: copied when every pixel of it is opaque.
+bool copyOpaqueLayer(QImage& into, const QImage& layer)
+{
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    if (into.format() != format || layer.format() != format || layer.size() != into.size())
+        return false;
+    const int width = into.width();
+    const int height = into.height();
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(y));
+        std::uint32_t all = 0xff000000u;
+        for (int x = 0; x < width; ++x)
+            all &= from[x];
+        if ((all >> 24) != 0xffu)
+            return false;
+    }
+    for (int y = 0; y < height; ++y)
+        std::copy_n(reinterpret_cast<const std::uint32_t*>(layer.constScanLine(y)), width,
+                    reinterpret_cast<std::uint32_t*>(into.scanLine(y)));
+    return true;
+}
+
 // White, the colour layer over it and the module shapes destination-in, in one pass: the picture
 // of the three painter steps. False when the layers do not match the target.
 bool composeColoredCode(QImage& into, const QImage& color, const QImage& shapes)
@@ -750,10 +772,13 @@ QImage QRDraw::combineLayers(const DrawGeometry& g)
     if (final.width() != g.imageResolution || final.height() != g.imageResolution || !final.isDetached() ||
         final.format() != QImage::Format_ARGB32_Premultiplied)
         final = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
-    final.fill(Qt::white);
+    const bool copied = copyOpaqueLayer(final, m_imgPozadie);
+    if (!copied)
+        final.fill(Qt::white);
     QPainter painter;
     beginLayerPainter(painter, final);
-    drawImageUpright(painter, wholeSquare(g), m_imgPozadie);
+    if (!copied)
+        drawImageUpright(painter, wholeSquare(g), m_imgPozadie);
     drawCodeAndLogo(painter, g);
     painter.end();
     m_flags.qrCodeWidthChanged = false;
