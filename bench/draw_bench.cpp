@@ -2,6 +2,7 @@
 // radial background and both shadows, for every pixel style. Goal: version 10 below 10 ms per style.
 // The parts of a redraw are measured on their own below: the module outline, its filling (at once
 // through QPainter and through ModulePainter) and the shadows.
+#include "BenchSupport.h"
 #include "engine/DrawGeometry.h"
 #include "engine/ModulePainter.h"
 #include "engine/ModuleShapes.h"
@@ -20,22 +21,6 @@
 #include <memory>
 
 namespace {
-
-// The shortest run of 'a' that needs the given version at level L.
-QString textOfVersion(wux::QRGenerator& generator, int version)
-{
-    int low = 1;
-    int high = 3000;
-    while (low < high) {
-        const int mid = (low + high) / 2;
-        generator.setStringToEncode(QString(mid, u'a'));
-        if (!generator.qrCode() || generator.qrCode()->version >= version)
-            high = mid;
-        else
-            low = mid + 1;
-    }
-    return QString(low, u'a');
-}
 
 void designed(wux::QRDraw& draw, int pixelStyle)
 {
@@ -62,7 +47,7 @@ void BM_FullRedraw(benchmark::State& state)
     const int version = int(state.range(0));
     const int pixelStyle = int(state.range(1));
     wux::QRGenerator generator;
-    generator.setStringToEncode(textOfVersion(generator, version));
+    generator.setStringToEncode(wux::bench::textOfVersion(generator, version));
     wux::QRDraw draw;
     designed(draw, pixelStyle);
     draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
@@ -83,7 +68,7 @@ void BM_ColorChange(benchmark::State& state)
     const int version = int(state.range(0));
     const int pixelStyle = int(state.range(1));
     wux::QRGenerator generator;
-    generator.setStringToEncode(textOfVersion(generator, version));
+    generator.setStringToEncode(wux::bench::textOfVersion(generator, version));
     wux::QRDraw draw;
     designed(draw, pixelStyle);
     draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
@@ -108,7 +93,7 @@ struct Outline
     Outline(int version, int pixelStyle)
     {
         wux::QRGenerator generator;
-        generator.setStringToEncode(textOfVersion(generator, version));
+        generator.setStringToEncode(wux::bench::textOfVersion(generator, version));
         const std::unique_ptr<wux::QRFilter> filter = wux::QRFilter::filterWithQRCode(generator.qrCode());
         geometry = wux::DrawGeometry::make(filter->width(), 10, 0.25f, pixelStyle, 1);
         wux::DefaultRandomSource random(7);
@@ -127,7 +112,7 @@ struct Outline
 void BM_ModuleOutline(benchmark::State& state)
 {
     wux::QRGenerator generator;
-    generator.setStringToEncode(textOfVersion(generator, int(state.range(0))));
+    generator.setStringToEncode(wux::bench::textOfVersion(generator, int(state.range(0))));
     const std::unique_ptr<wux::QRFilter> filter = wux::QRFilter::filterWithQRCode(generator.qrCode());
     const wux::DrawGeometry g = wux::DrawGeometry::make(filter->width(), 10, 0.25f, int(state.range(1)), 1);
     wux::DefaultRandomSource random(7);

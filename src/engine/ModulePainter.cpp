@@ -1,4 +1,5 @@
 #include "ModulePainter.h"
+#include "PixelMath.h"
 
 #include <QPainter>
 #include <QTransform>
@@ -14,18 +15,6 @@ namespace {
 
 // Shapes that agree to 1/1024 pixel share one rasterisation.
 constexpr double kKeyScale = 1024;
-
-// Each channel of a premultiplied pixel times a / 255, rounded.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
-{
-    std::uint32_t t = (x & 0xff00ffu) * a;
-    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
-    t &= 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
-    x &= 0xff00ff00u;
-    return x | t;
-}
 
 inline std::uint64_t mix(std::uint64_t hash, std::uint64_t value)
 {

@@ -1,4 +1,5 @@
 #include "QRDraw.h"
+#include "PixelMath.h"
 
 #include "Fills.h"
 #include "FinderShapes.h"
@@ -104,18 +105,6 @@ void reuseOrNewLayer(QImage& layer, const DrawGeometry& g)
     }
     layer = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
     layer.fill(Qt::transparent);
-}
-
-// Each channel of a premultiplied pixel times a / 255, rounded as the raster engine does.
-inline std::uint32_t byteMul(std::uint32_t x, std::uint32_t a)
-{
-    std::uint32_t t = (x & 0xff00ffu) * a;
-    t = (t + ((t >> 8) & 0xff00ffu) + 0x800080u) >> 8;
-    t &= 0xff00ffu;
-    x = ((x >> 8) & 0xff00ffu) * a;
-    x = x + ((x >> 8) & 0xff00ffu) + 0x800080u;
-    x &= 0xff00ff00u;
-    return x | t;
 }
 
 // An opaque layer drawn 1:1 over white is the layer itself: copied when every pixel of it is opaque.
