@@ -1,5 +1,7 @@
 #include "ModuleShapes.h"
 
+#include "ModuleMask.h"
+
 #include <QRectF>
 #include <QTransform>
 
@@ -18,36 +20,6 @@ constexpr std::uint8_t kRight = 2;
 constexpr std::uint8_t kNextRow = 4;
 constexpr std::uint8_t kPreviousRow = 8;
 
-// Mask bytes by row and column; positions outside the symbol read as light.
-class Mask
-{
-public:
-    Mask(const std::uint8_t* bytes, int width)
-        : m_bytes(bytes)
-        , m_width(width)
-    {
-    }
-
-    std::uint8_t at(int row, int column) const
-    {
-        if (row < 0 || column < 0 || row >= m_width || column >= m_width)
-            return 0;
-        return m_bytes[std::size_t(row) * std::size_t(m_width) + std::size_t(column)];
-    }
-    bool dark(int row, int column) const { return at(row, column) >= kDark; }
-    int width() const { return m_width; }
-
-    std::size_t darkCount() const
-    {
-        const std::size_t count = std::size_t(m_width) * std::size_t(m_width);
-        return std::size_t(std::count_if(m_bytes, m_bytes + count, [](std::uint8_t b) { return b >= kDark; }));
-    }
-
-private:
-    const std::uint8_t* m_bytes;
-    int m_width;
-};
-
 bool drawable(const DrawGeometry& g, const std::uint8_t* mask)
 {
     return mask != nullptr && g.width > 0 && g.pixelResolution > 0;
@@ -59,7 +31,7 @@ bool leftOut(const DrawGeometry& g, int row, int column)
 }
 
 // Calls visit(row, column, maskByte) for every dark module the routines draw.
-template <typename Visit> void forEachDarkModule(const DrawGeometry& g, const Mask& mask, Visit visit)
+template <typename Visit> void forEachDarkModule(const DrawGeometry& g, const ModuleMask& mask, Visit visit)
 {
     for (int row = 0; row < mask.width(); ++row) {
         for (int column = 0; column < mask.width(); ++column) {
@@ -241,7 +213,7 @@ void drawConnectedModules(QPainterPath& path, const DrawGeometry& g, const std::
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal s = g.evenSide();
     path.reserve(path.elementCount() + int(mask.darkCount()) * 17);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
@@ -263,7 +235,8 @@ bool inFinderCentre(int width, int row, int column)
 // The runs of the stripe styles: rows from the top, modules from the left; a dark module not yet
 // covered starts a run that goes on by (rowStep, columnStep) over dark modules not yet covered.
 // emit(firstRow, firstColumn, lastRow, lastColumn, count) is called per run.
-template <typename Emit> void walkRuns(const DrawGeometry& g, const Mask& mask, int rowStep, int columnStep, Emit emit)
+template <typename Emit>
+void walkRuns(const DrawGeometry& g, const ModuleMask& mask, int rowStep, int columnStep, Emit emit)
 {
     const int w = mask.width();
     std::vector<std::uint8_t> covered(std::size_t(w) * std::size_t(w), 0);
@@ -298,7 +271,7 @@ template <typename Emit> void walkRuns(const DrawGeometry& g, const Mask& mask, 
     }
 }
 
-void reserveFor(QPainterPath& path, const Mask& mask, int elementsPerModule)
+void reserveFor(QPainterPath& path, const ModuleMask& mask, int elementsPerModule)
 {
     path.reserve(path.elementCount() + int(mask.darkCount()) * elementsPerModule);
 }
@@ -344,7 +317,7 @@ void drawClassicQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal side = std::ceil(g.pixelResolution);
     reserveFor(path, mask, 5);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
@@ -356,7 +329,7 @@ void drawRoundedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal s = g.evenSide();
     const qreal top = qreal(g.border) + qreal(g.width) * qreal(g.pixelResolution);
     const bool fillets = g.pixelStyle == 5;
@@ -405,7 +378,7 @@ void drawSeparatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::u
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal pr = g.pixelResolution;
     const qreal gap = 0.05 * pr;
     const qreal side = pr - 2 * gap;
@@ -420,7 +393,7 @@ void drawChainedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal pr = g.pixelResolution;
     const qreal gap = 0.05 * pr;
     const qreal side = pr - 2 * gap;
@@ -460,7 +433,7 @@ void drawTiledQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal pr = g.pixelResolution;
     const qreal gap = 0.05 * pr;
     const qreal tile = 0.45 * pr;
@@ -480,7 +453,7 @@ void drawRotatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal pr = g.pixelResolution;
     const qreal gap = 0.05 * pr;
     const qreal side = pr - 2 * gap;
@@ -504,7 +477,7 @@ void drawTriangledQRCode(QPainterPath& path, const DrawGeometry& g, const std::u
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal s = g.evenSide();
     reserveFor(path, mask, 5);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
@@ -533,7 +506,7 @@ void drawQuarterCircleQRcode(QPainterPath& path, const DrawGeometry& g, const st
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal s = g.evenSide();
     const qreal h = std::ceil(s / 2);
     reserveFor(path, mask, 17);
@@ -568,7 +541,7 @@ void drawHorizontalStripedQRCode(QPainterPath& path, const DrawGeometry& g, cons
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal gap = std::max(1.0, std::floor(0.05 * qreal(g.pixelResolution)));
     const qreal c = std::ceil(g.pixelResolution);
     reserveFor(path, mask, 17);
@@ -582,7 +555,7 @@ void drawVerticalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const 
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal gap = std::max(1.0, std::floor(0.05 * qreal(g.pixelResolution)));
     const qreal c = std::ceil(g.pixelResolution);
     reserveFor(path, mask, 17);
@@ -596,7 +569,7 @@ void drawDiagonalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const 
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal pr = g.pixelResolution;
     const qreal d = pr * std::sqrt(2.0);
     const qreal e = 0.6 * std::ceil(pr);
@@ -611,7 +584,7 @@ void drawDiagonalStripedRotatedQRCode(QPainterPath& path, const DrawGeometry& g,
 {
     if (!drawable(g, bytes))
         return;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const qreal pr = g.pixelResolution;
     const qreal d = pr * std::sqrt(2.0);
     const qreal e = 0.6 * std::ceil(pr);

@@ -2,6 +2,7 @@
 
 #include "FinderShapes.h"
 #include "ModuleShapes.h"
+#include "ModuleMask.h"
 
 #include <QPainterPath>
 #include <QTransform>
@@ -26,29 +27,6 @@ void appendInteger(QByteArray& out, long long value)
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, qsizetype(result.ptr - buffer));
 }
-
-// Mask bytes by row and column; positions outside the symbol read as light.
-class Mask
-{
-public:
-    Mask(const std::uint8_t* bytes, int width)
-        : m_bytes(bytes)
-        , m_width(width)
-    {
-    }
-    std::uint8_t at(int row, int column) const
-    {
-        if (row < 0 || column < 0 || row >= m_width || column >= m_width)
-            return 0;
-        return m_bytes[std::size_t(row) * std::size_t(m_width) + std::size_t(column)];
-    }
-    bool dark(int row, int column) const { return at(row, column) >= kDark; }
-    int width() const { return m_width; }
-
-private:
-    const std::uint8_t* m_bytes;
-    int m_width;
-};
 
 // The frame of one module and the sizes derived from the module size.
 struct Frame
@@ -158,7 +136,7 @@ QByteArray filletData(const Frame& f, float rho)
 }
 
 // The shapes of one dark module in the styles drawn module by module.
-void darkModuleShapes(std::vector<QByteArray>& out, const DrawGeometry& g, const Mask& mask, int row, int column,
+void darkModuleShapes(std::vector<QByteArray>& out, const DrawGeometry& g, const ModuleMask& mask, int row, int column,
                       RandomSource& random)
 {
     const std::uint8_t v = mask.at(row, column);
@@ -253,7 +231,7 @@ void darkModuleShapes(std::vector<QByteArray>& out, const DrawGeometry& g, const
 }
 
 // The concave fillets of a light module in pixel style 5.
-void filletShapes(std::vector<QByteArray>& out, const DrawGeometry& g, const Mask& mask, int row, int column)
+void filletShapes(std::vector<QByteArray>& out, const DrawGeometry& g, const ModuleMask& mask, int row, int column)
 {
     const Frame f = frameOf(g, row, column);
     const double cx = double(f.x) + f.h, cy = double(f.y) + f.h;
@@ -271,8 +249,8 @@ void filletShapes(std::vector<QByteArray>& out, const DrawGeometry& g, const Mas
 }
 
 // A diagonal run of styles 12 (down and left) and 13 (down and right), starting at (row, column).
-void diagonalRun(std::vector<QByteArray>& out, const DrawGeometry& g, const Mask& mask, std::vector<bool>& visited,
-                 int row, int column)
+void diagonalRun(std::vector<QByteArray>& out, const DrawGeometry& g, const ModuleMask& mask,
+                 std::vector<bool>& visited, int row, int column)
 {
     const int step = g.pixelStyle == 12 ? -1 : 1;
     const int w = mask.width();
@@ -560,7 +538,7 @@ std::vector<QByteArray> svgModuleShapes(const DrawGeometry& g, const std::uint8_
     std::vector<QByteArray> out;
     if (!bytes || g.width <= 0)
         return out;
-    const Mask mask(bytes, g.width);
+    const ModuleMask mask(bytes, g.width);
     const int w = g.width;
     std::vector<bool> visited(std::size_t(w) * std::size_t(w), false);
     for (int row = 0; row < w; ++row) {
