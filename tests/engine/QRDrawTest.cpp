@@ -211,19 +211,7 @@ TEST(QRDrawTest, ZXingReadsTheDesignedCode)
     ASSERT_TRUE(encodeTextOfVersion(generator, 10));
     const std::string text(generator.stringToEncode().toStdString());
     QRDraw draw;
-    draw.setColorStyle(1);
-    draw.setColor1(Color::fromSrgb(0.1, 0.1, 0.4));
-    draw.setColor2(Color::black());
-    draw.setBgStyle(2);
-    draw.setBgColor1(Color::white());
-    draw.setBgColor2(Color::fromSrgb(0.9, 0.9, 1));
-    draw.setOuterShadowColor(Color::black());
-    draw.setOuterShadowSize(2.5f);
-    draw.setHasOuterShadow(1);
-    draw.setInnerShadowColor(Color::black());
-    draw.setInnerShadowSize(2.5f);
-    draw.setHasInnerShadow(1);
-    draw.setRadius(0.25f);
+    applyDesignedLook(draw);
     setSymbol(draw, generator);
     EXPECT_EQ(readQRText(draw.qrFinalImage(), draw.pixelsPerRow() + 4), text);
 }

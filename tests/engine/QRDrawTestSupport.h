@@ -52,4 +52,23 @@ inline std::string readQRText(const QImage& image, int modules)
     return result.isValid() ? result.text() : std::string();
 }
 
+// A full design that still scans: a dark linear fill, a light radial background, both shadows and
+// rounded corners.
+inline void applyDesignedLook(QRDraw& draw)
+{
+    draw.setColorStyle(1);
+    draw.setColor1(Color::fromSrgb(0.1, 0.1, 0.4));
+    draw.setColor2(Color::black());
+    draw.setBgStyle(2);
+    draw.setBgColor1(Color::white());
+    draw.setBgColor2(Color::fromSrgb(0.9, 0.9, 1));
+    draw.setOuterShadowColor(Color::black());
+    draw.setOuterShadowSize(2.5f);
+    draw.setHasOuterShadow(1);
+    draw.setInnerShadowColor(Color::black());
+    draw.setInnerShadowSize(2.5f);
+    draw.setHasInnerShadow(1);
+    draw.setRadius(0.25f);
+}
+
 } // namespace wux::test
