@@ -7,6 +7,7 @@
 #include "document/Customization.h"
 #include "document/ExportSettings.h"
 #include "engine/ImageDecoder.h"
+#include "platform/Diagnostics.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -30,7 +31,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
 
 namespace wux {
 
@@ -305,9 +305,8 @@ void ImageViewController::updateQRCode()
     const QByteArray line = "QR code for text of length " +
         QByteArray::number(static_cast<qlonglong>(perceivedCharacterCount(displayedText()))) +
         " at error correction level " + QByteArray::number(m_qrGenerator.qrErrorLevel()) +
-        " is nil. Please report this\n";
-    std::fputs(line.constData(), stdout);
-    std::fflush(stdout);
+        " is nil. Please report this";
+    writeDiagnosticLine(line);
 }
 
 void ImageViewController::verifyQRCode()
@@ -499,9 +498,7 @@ std::unique_ptr<QMimeData> ImageViewController::mimeDataForImageView(FileProvide
 
 void ImageViewController::dragFileWriteFailed(const QString& reason)
 {
-    const QByteArray line = "The dragged code could not be written as a file: " + reason.toUtf8() + '\n';
-    std::fputs(line.constData(), stdout);
-    std::fflush(stdout);
+    writeDiagnosticLine("The dragged code could not be written as a file: " + reason.toUtf8());
 }
 
 } // namespace wux

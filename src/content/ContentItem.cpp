@@ -2,7 +2,6 @@
 
 #include "platform/UndoManager.h"
 
-#include <cstdio>
 
 namespace wux {
 
@@ -92,14 +91,6 @@ QString debugDescription(const QString& text)
     }
     result += u'"';
     return result;
-}
-
-void writeDiagnosticLine(const QString& line)
-{
-    const QByteArray bytes = line.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 
 } // namespace wux

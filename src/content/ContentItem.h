@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentInterface.h"
+#include "platform/Diagnostics.h"
 
 #include <QObject>
 #include <QPointer>
@@ -81,8 +82,5 @@ private:
 
 // The text in double quotes with quotes, backslashes and control characters escaped by a backslash.
 QString debugDescription(const QString& text);
-
-// Writes one diagnostic line to standard output.
-void writeDiagnosticLine(const QString& line);
 
 } // namespace wux

@@ -1,13 +1,13 @@
 #include "ZBarImageDecoder.h"
 
 #include "ImageFilters.h"
+#include "platform/Diagnostics.h"
 
 #include <zbar.h>
 
 #include <QByteArray>
 #include <QImage>
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -35,9 +35,8 @@ void reportSymbol(const zbar::zbar_symbol_t* symbol)
     line += zbar::zbar_get_symbol_name(zbar::zbar_symbol_get_type(symbol));
     line += " symbol (";
     line += QByteArray::number(zbar::zbar_symbol_get_data_length(symbol));
-    line += " bytes)\n";
-    std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
-    std::fflush(stdout);
+    line += " bytes)";
+    writeDiagnosticLine(line);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 
 int main(int argc, char* argv[])
@@ -10,6 +11,9 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Keeps every settings and data file of the tests away from the user's own.
     QStandardPaths::setTestModeEnabled(true);
+
+    // The suites check the diagnostic lines, which the application keeps off unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("wux.diagnostics.info=true"));
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("WuxTests"));
