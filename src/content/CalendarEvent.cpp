@@ -1,6 +1,7 @@
 #include "CalendarEvent.h"
 
 #include "EventTime.h"
+#include "TextTrimming.h"
 #include "platform/JsonRecord.h"
 
 #include <string>
@@ -20,11 +21,6 @@ const QString kWww = u"www"_s;
 
 const QString kLineEnd = u"\r\n"_s;
 
-bool isLineBreak(char32_t c)
-{
-    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
-}
-
 bool isTrimmedSpace(char32_t c)
 {
     return c == U'\t' || QChar::category(c) == QChar::Separator_Space;
@@ -34,15 +30,6 @@ bool isControl(char32_t c)
 {
     const QChar::Category category = QChar::category(c);
     return category == QChar::Other_Control || category == QChar::Other_Format;
-}
-
-QString withoutLineBreaks(const QString& text)
-{
-    std::u32string kept;
-    for (const char32_t c : text.toUcs4())
-        if (!isLineBreak(c))
-            kept.push_back(c);
-    return QString::fromUcs4(kept.data(), qsizetype(kept.size()));
 }
 
 } // namespace

@@ -102,8 +102,8 @@ QString ContactNameComponents::mecardName() const
         return {};
 
     QString field = u"N:"_s + family;
-    // Ends with the colon of "N:" when there is no family name (or one ending in an escaped colon).
-    if (!field.endsWith(u':'))
+    // The comma follows any family name, also one that ends in an escaped colon.
+    if (!family.isEmpty())
         field += u',';
     field += given;
     if (!middle.isEmpty())

@@ -1,8 +1,8 @@
 #include "CryptoCurrency.h"
 
-#include "platform/JsonRecord.h"
+#include "PercentEncoding.h"
 
-#include <QStringList>
+#include "platform/JsonRecord.h"
 
 #include <iterator>
 
@@ -72,14 +72,14 @@ QString CryptoCurrency::qrString() const
 {
     const QString uri = schemeName(m_schemeType) + u':' + m_receiver;
 
-    QStringList items;
+    QList<QueryItem> items;
     if (!m_amount.isEmpty())
-        items << kAmount + u'=' + m_amount;
+        items.append({kAmount, m_amount});
     if (!m_message.isEmpty())
-        items << kMessage + u'=' + m_message;
+        items.append({kMessage, m_message});
 
-    // The values stay exactly as typed: a "%41" or a lone "%" is not decoded.
-    return items.isEmpty() ? uri : uri + u'?' + items.join(u'&');
+    // Payment apps decode the values, so they go out percent-encoded.
+    return items.isEmpty() ? uri : uri + u'?' + encodedQuery(items);
 }
 
 QString CryptoCurrency::description() const

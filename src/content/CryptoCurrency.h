@@ -41,8 +41,8 @@ public:
     // "ethereum", "monero", "ripple", "litecoin", "dash", "zcash", "dogecoin" for 0 to 10, else "bitcoin".
     static QString schemeName(qint64 type);
 
-    // "<scheme>:<receiver>", then "?" and amount=, message= (the non-empty ones, as typed,
-    // joined by "&"); nothing is trimmed, escaped or decoded.
+    // "<scheme>:<receiver>", then "?" and amount=, message= (the non-empty ones joined by "&",
+    // each value percent-encoded down to the unreserved characters); nothing is trimmed.
     QString qrString() const override;
 
     QString description() const;

@@ -1,10 +1,9 @@
 #include "Email.h"
 
+#include "PercentEncoding.h"
 #include "TextTrimming.h"
 
 #include "platform/JsonRecord.h"
-
-#include <QStringList>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -17,6 +16,16 @@ const QString kCc = u"cc"_s;
 const QString kBcc = u"bcc"_s;
 const QString kSubject = u"subject"_s;
 const QString kBody = u"body"_s;
+
+// A mail body's line breaks are CR LF, however they were typed.
+QString withMailLineBreaks(const QString& text)
+{
+    QString result = text;
+    result.replace(u"\r\n"_s, u"\n"_s);
+    result.replace(u'\r', u'\n');
+    result.replace(u"\n"_s, u"\r\n"_s);
+    return result;
+}
 
 } // namespace
 
@@ -64,20 +73,21 @@ void Email::setBody(const QString& body)
 
 QString Email::qrString() const
 {
+    // The recipient is written as typed; the header values go out percent-encoded, so that readers
+    // that decode them and split at "&" get back what was typed.
     const QString link = u"mailto:"_s + trimmedBlanksAndLineBreaks(m_recepient);
 
-    QStringList fields;
+    QList<QueryItem> fields;
     const auto add = [&fields](const QString& name, const QString& value) {
         if (!value.isEmpty())
-            fields << name + u'=' + value;
+            fields.append({name, value});
     };
     add(kCc, trimmedBlanksAndLineBreaks(m_cc));
     add(kBcc, trimmedBlanksAndLineBreaks(m_bcc));
     add(kSubject, m_subject);
-    add(kBody, m_body);
+    add(kBody, withMailLineBreaks(m_body));
 
-    // The values stay exactly as typed: a "%41" or a lone "%" is not decoded.
-    return fields.isEmpty() ? link : link + u'?' + fields.join(u'&');
+    return fields.isEmpty() ? link : link + u'?' + encodedQuery(fields);
 }
 
 QString Email::description() const

@@ -12,7 +12,8 @@ namespace wux {
 
 class JsonRecord;
 
-// An e-mail message, written as a "mailto:" link whose header fields stand as typed.
+// An e-mail message, written as a "mailto:" link whose header fields readers decode back to what
+// was typed.
 class Email : public ContentItem, public QRStringConvertible
 {
     Q_OBJECT
@@ -38,8 +39,9 @@ public:
     void setSubject(const QString& subject);
     void setBody(const QString& body);
 
-    // "mailto:" and the trimmed recipient; then "?" and the non-empty fields cc, bcc (trimmed),
-    // subject, body (as typed) as name=value joined by "&", nothing escaped or decoded.
+    // "mailto:" and the trimmed recipient as typed; then "?" and the non-empty fields cc, bcc
+    // (trimmed), subject, body (line breaks as CR LF) as name=value joined by "&", each value
+    // percent-encoded down to the unreserved characters.
     QString qrString() const override;
 
     QString description() const;

@@ -105,7 +105,8 @@ std::optional<QTimeZone> readStoredTimeZone(JsonRecord& record, const QString& k
 
 } // namespace
 
-QDateTime instantOfWallClock(QDate date, QTime time, const QTimeZone& zone, SkippedWallClock skipped)
+QDateTime instantOfWallClock(QDate date, QTime time, const QTimeZone& zone, SkippedWallClock skipped,
+                             RepeatedWallClock repeated)
 {
     if (!date.isValid() || !time.isValid())
         return {};
@@ -114,14 +115,16 @@ QDateTime instantOfWallClock(QDate date, QTime time, const QTimeZone& zone, Skip
     const int offsetBefore = zone.offsetFromUtc(utcFromMSecs(wall - kDayMSecs));
     const int offsetAfter = zone.offsetFromUtc(utcFromMSecs(wall + kDayMSecs));
 
-    std::optional<qint64> first;
+    std::optional<qint64> chosen;
     for (const int offset : {offsetBefore, offsetAfter}) {
         const qint64 candidate = wall - qint64(offset) * 1000;
-        if (zone.offsetFromUtc(utcFromMSecs(candidate)) == offset && (!first || candidate < *first))
-            first = candidate;
+        if (zone.offsetFromUtc(utcFromMSecs(candidate)) != offset)
+            continue;
+        if (!chosen || (repeated == RepeatedWallClock::First ? candidate < *chosen : candidate > *chosen))
+            chosen = candidate;
     }
-    if (first)
-        return utcFromMSecs(*first);
+    if (chosen)
+        return utcFromMSecs(*chosen);
 
     // Skipped: read with the offset before the change, the time lands after the gap, moved by it.
     const qint64 shifted = wall - qint64(offsetBefore) * 1000;
@@ -131,6 +134,13 @@ QDateTime instantOfWallClock(QDate date, QTime time, const QTimeZone& zone, Skip
             return change.atUtc.toUTC();
     }
     return utcFromMSecs(shifted);
+}
+
+RepeatedWallClock repeatedWallClockOf(const QDateTime& instant, const QTimeZone& zone)
+{
+    const QDateTime shown = instant.toTimeZone(zone);
+    const QDateTime first = instantOfWallClock(shown.date(), shown.time(), zone, SkippedWallClock::ShiftedByGap);
+    return first.isValid() && first < instant ? RepeatedWallClock::Second : RepeatedWallClock::First;
 }
 
 EventTime::EventTime(QObject* parent)
@@ -212,8 +222,12 @@ QDateTime EventTime::withTimeZone(const QDateTime& date) const
 {
     if (!m_usesTimeZone)
         return date;
-    const QDateTime shown = date.toTimeZone(Clock::standard().timeZone());
-    const QDateTime moved = instantOfWallClock(shown.date(), shown.time(), m_timeZone, SkippedWallClock::ShiftedByGap);
+    // The wall-clock time keeps its showing: the second 02:30 of a night when clocks go back stays
+    // the second one in the event's zone, so an event in the computer's zone keeps its instant.
+    const QTimeZone computer = Clock::standard().timeZone();
+    const QDateTime shown = date.toTimeZone(computer);
+    const QDateTime moved = instantOfWallClock(shown.date(), shown.time(), m_timeZone, SkippedWallClock::ShiftedByGap,
+                                               repeatedWallClockOf(date, computer));
     return moved.isValid() ? moved : date;
 }
 

@@ -34,9 +34,20 @@ enum class SkippedWallClock {
     ShiftedByGap,
 };
 
-// The instant at which `zone` shows the wall-clock time `date` `time`. Of a time shown twice (the
-// hour repeated when clocks go back) the first is taken.
-QDateTime instantOfWallClock(QDate date, QTime time, const QTimeZone& zone, SkippedWallClock skipped);
+// Which showing of a wall-clock time shown twice (the hour repeated when clocks go back) is meant.
+enum class RepeatedWallClock {
+    First,
+    Second,
+};
+
+// The instant at which `zone` shows the wall-clock time `date` `time`. Of a time shown twice,
+// `repeated` picks the showing.
+QDateTime instantOfWallClock(QDate date, QTime time, const QTimeZone& zone, SkippedWallClock skipped,
+                             RepeatedWallClock repeated = RepeatedWallClock::First);
+
+// Second when `instant` is the later of two instants at which `zone` shows the same wall-clock
+// time, else First.
+RepeatedWallClock repeatedWallClockOf(const QDateTime& instant, const QTimeZone& zone);
 
 // The time part of a calendar event: start, end, the event's time zone and whether it applies.
 //

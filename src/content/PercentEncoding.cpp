@@ -6,11 +6,11 @@ namespace wux {
 
 namespace {
 
-constexpr char16_t unreserved[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
+constexpr char16_t unreservedCharacters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-._~";
 
 AllowedCharacters unreservedWith(QStringView extra)
 {
-    return AllowedCharacters(unreserved).with(extra);
+    return AllowedCharacters(unreservedCharacters).with(extra);
 }
 
 bool isHexDigit(char16_t c)
@@ -84,6 +84,11 @@ AllowedCharacters AllowedCharacters::without(QStringView characters) const
     return result;
 }
 
+AllowedCharacters AllowedCharacters::unreserved()
+{
+    return AllowedCharacters(unreservedCharacters);
+}
+
 AllowedCharacters AllowedCharacters::urlFragment()
 {
     return unreservedWith(u"!$&'()*+,;=:@/?");
@@ -122,6 +127,20 @@ QString percentEncoded(const QString& text, const AllowedCharacters& allowed)
 QString percentEncodedKeepingEscapes(const QString& text, const AllowedCharacters& allowed)
 {
     return encode(text, allowed, true);
+}
+
+QString encodedQuery(const QList<QueryItem>& items)
+{
+    static const AllowedCharacters allowed = AllowedCharacters::unreserved();
+    QString query;
+    for (const QueryItem& item : items) {
+        if (!query.isEmpty())
+            query += u'&';
+        query += item.name;
+        query += u'=';
+        query += percentEncoded(item.value, allowed);
+    }
+    return query;
 }
 
 } // namespace wux

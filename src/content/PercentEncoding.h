@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -26,6 +27,8 @@ public:
     static AllowedCharacters urlPath();
     static AllowedCharacters urlQuery();
     static AllowedCharacters urlUser();
+    // Letters, digits and "-._~" alone: what no reader decodes differently.
+    static AllowedCharacters unreserved();
 
     bool contains(char16_t c) const { return c < 128 && m_ascii.test(c); }
 
@@ -43,5 +46,16 @@ QString percentEncoded(const QString& text, const AllowedCharacters& allowed);
 // Like percentEncoded, but a "%" that begins a valid escape (two hexadecimal digits) is kept with
 // its digits, so text that is already encoded is not encoded twice. A lone "%" becomes "%25".
 QString percentEncodedKeepingEscapes(const QString& text, const AllowedCharacters& allowed);
+
+// One item of a query: a name, and a value as typed.
+struct QueryItem
+{
+    QString name;
+    QString value;
+};
+
+// The items as "name=value" joined by "&". Each value is percent-encoded down to the unreserved
+// characters, so that "&", "=", "+", "%" and "#" in it reach a reader as typed.
+QString encodedQuery(const QList<QueryItem>& items);
 
 } // namespace wux

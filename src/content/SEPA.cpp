@@ -58,24 +58,36 @@ qsizetype characterCount(const QString& text)
     return count;
 }
 
+// A value on one line: a line break inside would start the next field for the bank's reader.
+QString oneLine(const QString& value)
+{
+    return withoutLineBreaks(trimmedBlanksAndLineBreaks(value));
+}
+
+// Upper case comes before any cut, since it may lengthen the text ("ß" gives "SS").
+QString upperCut(const QString& text, qsizetype count)
+{
+    return cut(text.toUpper(), count);
+}
+
 QString bicLine(const QString& bic)
 {
-    QString cleaned = lettersAndDigits(trimmedBlanksAndLineBreaks(bic));
+    QString cleaned = lettersAndDigits(trimmedBlanksAndLineBreaks(bic)).toUpper();
     // Nothing usable typed: no BIC rather than a made-up "XXXXXXXX".
     if (cleaned.isEmpty())
         return {};
     const qsizetype count = characterCount(cleaned);
     if (count < 8)
         cleaned += QString(8 - count, u'X');
-    return cut(cleaned, 11).toUpper();
+    return cut(cleaned, 11);
 }
 
 QString amountLine(const QString& amount)
 {
-    QString cleaned = trimmedBlanksAndLineBreaks(amount);
+    QString cleaned = oneLine(amount);
     cleaned.replace(u',', u'.');
     cleaned.remove(u' ');
-    return u"EUR"_s + cut(cleaned, 12).toUpper();
+    return u"EUR"_s + upperCut(cleaned, 12);
 }
 
 template <typename T> QString shortestText(T value)
@@ -186,12 +198,12 @@ QString SEPA::qrString() const
 {
     QStringList lines {u"BCD"_s, u"002"_s, u"1"_s, u"SCT"_s};
     lines << bicLine(m_bic);
-    lines << (m_receiver.isEmpty() ? u" "_s : cut(trimmedBlanksAndLineBreaks(m_receiver), 70));
-    lines << (m_iban.isEmpty() ? u" "_s : cut(lettersAndDigits(trimmedBlanksAndLineBreaks(m_iban)), 34).toUpper());
+    lines << (m_receiver.isEmpty() ? u" "_s : cut(oneLine(m_receiver), 70));
+    lines << (m_iban.isEmpty() ? u" "_s : upperCut(lettersAndDigits(trimmedBlanksAndLineBreaks(m_iban)), 34));
     lines << (m_amount.isEmpty() ? QString() : amountLine(m_amount));
-    lines << (m_purposeCode.isEmpty() ? QString() : cut(trimmedBlanksAndLineBreaks(m_purposeCode), 4).toUpper());
+    lines << (m_purposeCode.isEmpty() ? QString() : upperCut(oneLine(m_purposeCode), 4));
     lines << QString(); // no structured creditor reference
-    lines << (m_reference.isEmpty() ? QString() : cut(trimmedBlanksAndLineBreaks(m_reference), 140).toUpper());
+    lines << (m_reference.isEmpty() ? QString() : upperCut(oneLine(m_reference), 140));
 
     QString text = lines.join(u'\n');
     while (text.endsWith(u'\n'))

@@ -49,7 +49,8 @@ public:
     // it is. Other keys go to the property of that name. Returns whether a value was stored.
     bool setValue(const QVariant& value, const QString& key);
 
-    // The EPC lines, each ended by a line feed, without the line feeds at the very end.
+    // The EPC lines, each ended by a line feed, without the line feeds at the very end. Line breaks
+    // inside a value are dropped; upper case comes before the cut to length.
     QString qrString() const override;
 
     QString description() const;

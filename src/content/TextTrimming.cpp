@@ -1,5 +1,9 @@
 #include "TextTrimming.h"
 
+#include <QList>
+
+#include <string>
+
 namespace wux {
 
 namespace {
@@ -41,6 +45,20 @@ QString trimmedSpacesAndTabs(const QString& text)
 QString trimmedBlanksAndLineBreaks(const QString& text)
 {
     return trimmed(text, isBlankOrLineBreak);
+}
+
+bool isLineBreak(char32_t c)
+{
+    return c == U'\n' || c == U'\r' || c == U'\v' || c == U'\f' || c == 0x85 || c == 0x2028 || c == 0x2029;
+}
+
+QString withoutLineBreaks(const QString& text)
+{
+    std::u32string kept;
+    for (const char32_t c : text.toUcs4())
+        if (!isLineBreak(c))
+            kept.push_back(c);
+    return QString::fromUcs4(kept.data(), qsizetype(kept.size()));
 }
 
 } // namespace wux

@@ -52,11 +52,9 @@ QString Web::qrString() const
 {
     if (!m_shortenedAddress.isEmpty())
         return m_shortenedAddress;
-    if (m_address.contains(chatHost))
-        return chatLink(m_address);
-    if (!m_address.contains(u"://"))
-        return u"https://"_s + m_address;
-    return m_address;
+    // The scheme comes first, so a chat link typed without one gets its message encoded too.
+    const QString link = m_address.contains(u"://") ? m_address : u"https://"_s + m_address;
+    return link.contains(chatHost) ? chatLink(link) : link;
 }
 
 QString Web::description() const

@@ -82,9 +82,21 @@ QString Wifi::encryptionName(qint64 type)
     }
 }
 
+QString Wifi::joinName(qint64 type)
+{
+    switch (type) {
+    case 4:
+        return u"WPA"_s;
+    case 5:
+        return u"SAE"_s;
+    default:
+        return encryptionName(type);
+    }
+}
+
 QString Wifi::qrString() const
 {
-    QString text = u"WIFI:S:"_s + escaped(m_ssid) + u";T:"_s + encryptionName(m_encryptionType) + u";P:"_s;
+    QString text = u"WIFI:S:"_s + escaped(m_ssid) + u";T:"_s + joinName(m_encryptionType) + u";P:"_s;
     if (!m_password.isEmpty()) {
         const QString password = escaped(m_password);
         text += defaults::enclosePasswordInDoubleQuotes.boolValue() ? u'"' + password + u'"' : password;

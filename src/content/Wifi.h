@@ -36,8 +36,11 @@ public:
     void setEncryptionType(qint64 type);
     void setIsHidden(bool hidden);
 
-    // The name written after "T:": "WEP", "WPA", "WPA2", "WPA/WPA2", "WPA3" for 1 to 5, else "nopass".
+    // The name of the security type: "WEP", "WPA", "WPA2", "WPA/WPA2", "WPA3" for 1 to 5, else "nopass".
     static QString encryptionName(qint64 type);
+    // The name written after "T:", the one phones join with: as encryptionName, but "WPA" for the
+    // mixed WPA/WPA2 network (one passphrase network) and "SAE" for WPA3.
+    static QString joinName(qint64 type);
 
     // "WIFI:S:<ssid>;T:<type>;P:<password>;" then "H:true;" or ";". Name and password have
     // `\ ; , : "` escaped by a backslash; the password is quoted when the setting

@@ -46,8 +46,12 @@ TEST(ContactNameComponents, MecardNameField)
         {u"F"_s, u""_s, u"M"_s, u"N:F, M;"_s},
         {u""_s, u""_s, u"M"_s, u"N: M;"_s},
         {u""_s, u""_s, u""_s, u""_s},
-        {u"  \t"_s, u"\n"_s, u" "_s, u""_s},                        // nothing left after cleaning
-        {u"Foo:"_s, u"Bar"_s, u""_s, u"N:Foo\\:Bar;"_s},            // an escaped colon suppresses the comma
+        {u"  \t"_s, u"\n"_s, u" "_s, u""_s}, // nothing left after cleaning
+        // A family name ending in a colon keeps its comma, so it does not run into the given name.
+        {u"Foo:"_s, u"Bar"_s, u""_s, u"N:Foo\\:,Bar;"_s},
+        {u"Foo:"_s, u""_s, u"M"_s, u"N:Foo\\:, M;"_s},
+        {u"Foo:"_s, u""_s, u""_s, u"N:Foo\\:;"_s},
+        {u":"_s, u"Bar"_s, u""_s, u"N:\\:,Bar;"_s},
         {u"Smith, Jr"_s, u"John"_s, u""_s, u"N:Smith, Jr,John;"_s}, // commas stay in MECARD
         {u" O;Neil "_s, u"Ann\nMarie"_s, u""_s, u"N:O\\;Neil,AnnMarie;"_s},
     };
@@ -68,6 +72,32 @@ TEST(ContactNameComponents, VCardNameLines)
     part.setNickname(u"Johnny"_s);
     EXPECT_EQ(part.vCardName(), u"N:Smith\\, Jr;John;Q.;Dr.;PhD\r\nFN:Dr. John Q. Smith\\, Jr PhD\r\n"_s);
     EXPECT_EQ(part.mecardName(), u"N:Smith, Jr,John Q.;"_s);
+}
+
+TEST(ContactNameComponents, HanKanaAndHangulFullNamesAreFamilyThenGivenWithoutSpace)
+{
+    const struct
+    {
+        QString family, given, middle, prefix, full;
+    } cases[] = {
+        {u"王"_s, u"小明"_s, {}, {}, u"王小明"_s},
+        {u"山田"_s, u"太郎"_s, {}, {}, u"山田太郎"_s},
+        {u"すずき"_s, u"ハナコ"_s, {}, {}, u"すずきハナコ"_s},
+        {u"김"_s, u"민준"_s, {}, {}, u"김민준"_s},
+        {u"王"_s, u"小明"_s, u"大"_s, {}, u"王大小明"_s},
+        {u"王"_s, u"小明"_s, {}, u"Dr."_s, u"Dr. 王小明"_s},
+        // Latin and mixed names stay in the Western order.
+        {u"Yamada"_s, u"Taro"_s, {}, {}, u"Taro Yamada"_s},
+        {u"Wang"_s, u"小明"_s, {}, {}, u"小明 Wang"_s},
+    };
+    for (const auto& c : cases) {
+        ContactNameComponents part;
+        named(part, c.family, c.given, c.middle)->setNamePrefix(c.prefix);
+        EXPECT_EQ(part.vCardName(),
+                  u"N:"_s + c.family + u';' + c.given + u';' + c.middle + u';' + c.prefix + u";\r\nFN:"_s + c.full +
+                      u"\r\n"_s)
+            << c.full.toStdString();
+    }
 }
 
 TEST(ContactNameComponents, NicknameAloneWritesNoName)

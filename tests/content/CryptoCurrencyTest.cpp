@@ -1,6 +1,7 @@
 #include "content/CryptoCurrency.h"
 #include "support/TestSupport.h"
 #include "ContentTestSupport.h"
+#include "ReaderParsing.h"
 #include "StoredFormSupport.h"
 
 #include <gtest/gtest.h>
@@ -58,16 +59,45 @@ TEST(CryptoCurrency, QRStringFromFields)
         {u"1BoatSLRHtKNngkdXEeobR76b53LETtpyT"_s, {}, {}, 0, u"bitcoin:1BoatSLRHtKNngkdXEeobR76b53LETtpyT"_s},
         {u"addr"_s, {}, u"thanks"_s, 0, u"bitcoin:addr?message=thanks"_s},
         {u"addr"_s, u"0.5"_s, {}, 4, u"ethereum:addr?amount=0.5"_s},
-        {u"addr"_s, u" 0.5 "_s, u"Tea & cake"_s, 7, u"litecoin:addr?amount= 0.5 &message=Tea & cake"_s},
-        {u"  addr"_s, {}, u"a=b?c#d Grüße"_s, 0, u"bitcoin:  addr?message=a=b?c#d Grüße"_s},
-        // Escapes are not decoded: what the user typed is what is encoded.
-        {u"addr"_s, {}, u"%41"_s, 0, u"bitcoin:addr?message=%41"_s},
-        {u"addr"_s, u"5%"_s, u"100% sure"_s, 0, u"bitcoin:addr?amount=5%&message=100% sure"_s},
+        {u"addr"_s, u" 0.5 "_s, u"Tea & cake"_s, 7, u"litecoin:addr?amount=%200.5%20&message=Tea%20%26%20cake"_s},
+        {u"  addr"_s, {}, u"a=b?c#d+e Grüße"_s, 0, u"bitcoin:  addr?message=a%3Db%3Fc%23d%2Be%20Gr%C3%BC%C3%9Fe"_s},
+        // Escapes typed reach the reader as typed.
+        {u"addr"_s, {}, u"%41"_s, 0, u"bitcoin:addr?message=%2541"_s},
+        {u"addr"_s, u"5%"_s, u"100% sure"_s, 0, u"bitcoin:addr?amount=5%25&message=100%25%20sure"_s},
+        {u"addr"_s, u"1.5e-3"_s, u"line\nbreak~"_s, 0, u"bitcoin:addr?amount=1.5e-3&message=line%0Abreak~"_s},
         {{}, {}, u"m"_s, 1, u"bitcoincash:?message=m"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(makeCrypto(c.receiver, c.amount, c.message, c.scheme)->qrString(), c.expected)
             << c.expected.toStdString();
+}
+
+TEST(CryptoCurrency, PaymentAppsThatDecodeTheQueryGetTheTypedValues)
+{
+    const struct
+    {
+        QString amount;
+        QString message;
+    } cases[] = {
+        {u"0.001"_s, u"Tea & cake = 5€ + tip, 100% thanks?"_s},
+        {u"1,5"_s, u"%41%"_s},
+        {{}, u"#1 a=b&c"_s},
+        {u"2+2"_s, {}},
+    };
+    for (const auto& c : cases) {
+        const QString text = makeCrypto(u"addr"_s, c.amount, c.message, 0)->qrString();
+        const test::ReadQuery read = test::readQuery(text);
+        EXPECT_TRUE(read.decoded) << text.toStdString();
+        EXPECT_EQ(read.head, u"bitcoin:addr"_s);
+        QStringList names;
+        if (!c.amount.isEmpty())
+            names << u"amount"_s;
+        if (!c.message.isEmpty())
+            names << u"message"_s;
+        EXPECT_EQ(read.names, names) << text.toStdString();
+        EXPECT_EQ(read.value(u"amount"_s), c.amount) << text.toStdString();
+        EXPECT_EQ(read.value(u"message"_s), c.message) << text.toStdString();
+    }
 }
 
 TEST(CryptoCurrency, TextSettersAreUndoableTheSchemeIsNot)
@@ -108,10 +138,10 @@ TEST(CryptoCurrency, PostChangeWritesTheQuotedText)
 {
     CryptoCurrency item;
     const std::string out = test::capturedStdout([&] {
-        item.setReceiver(u"addr"_s);
+        item.setReceiver(u"a\"b\n"_s);
         item.setMessage(u"say \"hi\"\n"_s);
     });
-    EXPECT_EQ(out, "\"bitcoin:addr\"\n\"bitcoin:addr?message=say \\\"hi\\\"\\n\"\n");
+    EXPECT_EQ(out, "\"bitcoin:a\\\"b\\n\"\n\"bitcoin:a\\\"b\\n?message=say%20%22hi%22%0A\"\n");
 }
 
 TEST(CryptoCurrency, Description)

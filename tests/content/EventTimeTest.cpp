@@ -66,6 +66,36 @@ TEST(EventTime, WallClockTimesAcrossDaylightSavingChanges)
     EXPECT_FALSE(instantOfWallClock(QDate(), QTime(12, 0), zone("UTC"), SkippedWallClock::NextExisting).isValid());
 }
 
+TEST(EventTime, TheSecondShowingOfARepeatedWallClockTime)
+{
+    const QTimeZone berlin = zone("Europe/Berlin");
+    const auto second = [](const QTimeZone& z, QDate date, QTime time) {
+        return instantOfWallClock(date, time, z, SkippedWallClock::ShiftedByGap, RepeatedWallClock::Second);
+    };
+    EXPECT_EQ(second(berlin, {2021, 10, 31}, {2, 30}), instant("2021-10-31T01:30:00Z"));
+    EXPECT_EQ(second(berlin, {2021, 10, 31}, {3, 0}), instant("2021-10-31T02:00:00Z"));
+    EXPECT_EQ(second(berlin, {2021, 7, 1}, {12, 0}), instant("2021-07-01T10:00:00Z"));
+    EXPECT_EQ(second(berlin, {2021, 3, 28}, {2, 30}), instant("2021-03-28T01:30:00Z"));
+
+    const struct
+    {
+        const char* zoneId;
+        const char* instant;
+        RepeatedWallClock expected;
+    } cases[] = {
+        {"Europe/Berlin", "2021-10-31T00:30:00Z", RepeatedWallClock::First},
+        {"Europe/Berlin", "2021-10-31T00:59:59.999Z", RepeatedWallClock::First},
+        {"Europe/Berlin", "2021-10-31T01:00:00Z", RepeatedWallClock::Second},
+        {"Europe/Berlin", "2021-10-31T01:59:59.999Z", RepeatedWallClock::Second},
+        {"Europe/Berlin", "2021-10-31T02:00:00Z", RepeatedWallClock::First},
+        {"Europe/Berlin", "2021-10-31T01:30:00Z", RepeatedWallClock::Second},
+        {"UTC", "2021-10-31T01:30:00Z", RepeatedWallClock::First},
+        {"Australia/Lord_Howe", "2021-04-03T15:15:00Z", RepeatedWallClock::Second}, // half an hour repeated
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(repeatedWallClockOf(instant(c.instant), zone(c.zoneId)), c.expected) << c.zoneId << ' ' << c.instant;
+}
+
 TEST(EventTime, CreationIsOneMonthAheadAtNoonToOneOnTheComputersClock)
 {
     const struct
@@ -140,6 +170,16 @@ TEST(EventTime, DateLinesInTheEventsTimeZone)
          u"DTSTART:20210701T100000Z\r\nDTEND:20210701T100001Z\r\n"_s},
         {"UTC", "UTC", false, "0999-01-02T03:04:05Z", "2100-11-12T13:14:15Z",
          u"DTSTART:09990102T030405\r\nDTEND:21001112T131415\r\n"_s},
+        // The night clocks go back: both showings of 02:30 keep their instant in the computer's zone.
+        {"Europe/Berlin", "Europe/Berlin", true, "2021-10-31T00:30:00Z", "2021-10-31T01:30:00Z",
+         u"DTSTART:20211031T003000Z\r\nDTEND:20211031T013000Z\r\n"_s},
+        {"Europe/Berlin", "Europe/Berlin", true, "2021-10-31T01:00:00Z", "2021-10-31T01:59:59Z",
+         u"DTSTART:20211031T010000Z\r\nDTEND:20211031T015959Z\r\n"_s},
+        {"America/New_York", "America/New_York", true, "2021-11-07T06:15:00Z", "2021-11-07T06:45:00Z",
+         u"DTSTART:20211107T061500Z\r\nDTEND:20211107T064500Z\r\n"_s},
+        // ... and the second showing stays the second one in an event zone that repeats the hour too.
+        {"America/New_York", "America/Chicago", true, "2021-11-07T05:30:00Z", "2021-11-07T06:30:00Z",
+         u"DTSTART:20211107T063000Z\r\nDTEND:20211107T073000Z\r\n"_s},
     };
     for (const auto& c : cases) {
         TestClock clock(instant("2021-01-01T00:00:00Z"), zone(c.computerZone));

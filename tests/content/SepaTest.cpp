@@ -1,6 +1,7 @@
 #include "content/SEPA.h"
 #include "support/TestSupport.h"
 #include "ContentTestSupport.h"
+#include "ReaderParsing.h"
 #include "StoredFormSupport.h"
 
 #include <gtest/gtest.h>
@@ -77,9 +78,42 @@ TEST(SEPA, QRStringFromFields)
         {{{}, {}, {}, {}, u"bicx5678"_s}, head + u"BICX5678\n \n "_s},
         {{u"Straße"_s, u"I"_s, {}, u"straße"_s}, head + u"\nStraße\nI\n\n\n\nSTRASSE"_s},
         {{u"N"_s, u"I"_s, u"1"_s, u"r"_s, u"b"_s, u"p"_s}, head + u"BXXXXXXX\nN\nI\nEUR1\nP\n\nR"_s},
+        // A line break inside a value would start the next field: it is dropped.
+        {{u"Max \nMuster"_s, u"DE89\n3704"_s}, head + u"\nMax Muster\nDE893704"_s},
+        {{u"A\r\nB\rC\u2028D\u0085E\vF\fG\u2029H"_s, u"I"_s}, head + u"\nABCDEFGH\nI"_s},
+        {{u"N"_s, u"I"_s, u"12,\n50"_s, u"Rechnung\r\n4711"_s, u"COBA\nDEFF"_s, u"GD\nDF"_s},
+         head + u"COBADEFF\nN\nI\nEUR12.50\nGDDF\n\nRECHNUNG4711"_s},
+        {{u"\n"_s, u"I"_s, {}, u"\r\n"_s}, head + u"\n\nI"_s},
+        // Upper case comes before the cut: "ß" is "SS".
+        {{u"N"_s, u"I"_s, {}, u"ß"_s.repeated(140)}, head + u"\nN\nI\n\n\n\n"_s + QString(140, u'S')},
+        {{u"N"_s, u"I"_s, {}, {}, {}, u"ßßßß"_s}, head + u"\nN\nI\n\nSSSS"_s},
+        {{u"N"_s, u"I"_s, u"ß"_s.repeated(10)}, head + u"\nN\nI\nEUR"_s + QString(12, u'S')},
+        {{u"N"_s, u"ß"_s.repeated(20)}, head + u"\nN\n"_s + QString(34, u'S')},
+        {{u"N"_s, u"I"_s, {}, {}, u"ßßß"_s}, head + u"SSSSSSXX\nN\nI"_s},
+        {{u"N"_s, u"I"_s, {}, {}, u"ßßßßßß"_s}, head + u"SSSSSSSSSSS\nN\nI"_s},
     };
     for (const auto& c : cases)
         EXPECT_EQ(makeSepa(c.fields)->qrString(), c.expected) << c.expected.toStdString();
+}
+
+TEST(SEPA, LineByLineReadersFindEveryFieldOnItsLine)
+{
+    const SepaFields typed {u"Max \nMuster\r\nGmbH"_s,
+                            u"DE89 3704\n0044 0532 0130 00"_s,
+                            u"1\n234,5"_s,
+                            u"Invoice\u2028 4711\r"_s,
+                            u"coba\r\ndeff"_s,
+                            u"gd\vdf"_s};
+    const QStringList lines = test::readEpcLines(makeSepa(typed)->qrString());
+    ASSERT_EQ(lines.size(), 11) << lines.join(u'|').toStdString();
+    EXPECT_EQ(lines.mid(0, 4), (QStringList {u"BCD"_s, u"002"_s, u"1"_s, u"SCT"_s}));
+    EXPECT_EQ(lines[4], u"COBADEFF"_s);
+    EXPECT_EQ(lines[5], u"Max MusterGmbH"_s);
+    EXPECT_EQ(lines[6], u"DE89370400440532013000"_s);
+    EXPECT_EQ(lines[7], u"EUR1234.5"_s);
+    EXPECT_EQ(lines[8], u"GDDF"_s);
+    EXPECT_EQ(lines[9], QString());
+    EXPECT_EQ(lines[10], u"INVOICE 4711"_s);
 }
 
 TEST(SEPA, EverySetterIsUndoableAndRefreshes)

@@ -64,7 +64,13 @@ TEST(Web, ChatLinkMessageIsEncodedAsOneQueryValue)
         {u"https://wa.me/1?text=a b?text=c"_s, u"https://wa.me/1?text=a b?text=c"_s},
         // Other letter case is no chat link.
         {u"https://WA.ME/1?text=a b"_s, u"https://WA.ME/1?text=a b"_s},
-        {u"wa.me/1?text=a b"_s, u"https://wa.me/1?text=a b"_s},
+        // Typed without a scheme: "https://" first, then the message is encoded.
+        {u"wa.me/15551234567?text=a b"_s, u"https://wa.me/15551234567?text=a%20b"_s},
+        {u"wa.me/1?text=50% & more"_s, u"https://wa.me/1?text=50%25%20%26%20more"_s},
+        {u"wa.me/1"_s, u"https://wa.me/1"_s},
+        {u"wa.me/1?text=a b?text=c"_s, u"https://wa.me/1?text=a b?text=c"_s},
+        {u" wa.me/1?text=a b"_s, u"https:// wa.me/1?text=a b"_s},
+        {u"example.com/wa.me/1?text=a b"_s, u"https://example.com/wa.me/1?text=a b"_s},
     };
     for (const auto& c : cases) {
         Web web;

@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 #include "support/TestSupport.h"
 #include "ContentTestSupport.h"
+#include "ReaderParsing.h"
 #include "StoredFormSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +65,8 @@ TEST_F(WifiTest, QRStringFromFields)
         {u"Home"_s, {}, 2, false, true, u"WIFI:S:Home;T:WPA;P:;;"_s},
         {u" My Net "_s, u" pw "_s, 1, false, false, u"WIFI:S: My Net ;T:WEP;P: pw ;;"_s},
         // The characters with a meaning in the text are escaped, quoted or not.
-        {u"a;b,c:d\\e\"f"_s, u"p;w\"d"_s, 4, false, false,
-         u"WIFI:S:a\\;b\\,c\\:d\\\\e\\\"f;T:WPA/WPA2;P:p\\;w\\\"d;;"_s},
-        {u"Café 日本"_s, u"p\"w:"_s, 5, false, true, u"WIFI:S:Café 日本;T:WPA3;P:\"p\\\"w\\:\";;"_s},
+        {u"a;b,c:d\\e\"f"_s, u"p;w\"d"_s, 4, false, false, u"WIFI:S:a\\;b\\,c\\:d\\\\e\\\"f;T:WPA;P:p\\;w\\\"d;;"_s},
+        {u"Café 日本"_s, u"p\"w:"_s, 5, false, true, u"WIFI:S:Café 日本;T:SAE;P:\"p\\\"w\\:\";;"_s},
     };
     for (const auto& c : cases) {
         setQuoted(c.quoted);
@@ -74,20 +74,48 @@ TEST_F(WifiTest, QRStringFromFields)
     }
 }
 
-TEST_F(WifiTest, EncryptionNames)
+TEST_F(WifiTest, SecurityTypesAreWrittenWithTheNamesPhonesJoinWith)
 {
     const struct
     {
         qint64 type;
         const char16_t* name;
-    } cases[] = {{0, u"nopass"}, {1, u"WEP"},      {2, u"WPA"},
-                 {3, u"WPA2"},   {4, u"WPA/WPA2"}, {5, u"WPA3"},
-                 {6, u"nopass"}, {-1, u"nopass"},  {std::numeric_limits<qint64>::min(), u"nopass"}};
+    } cases[] = {{0, u"nopass"}, {1, u"WEP"},     {2, u"WPA"},
+                 {3, u"WPA2"},   {4, u"WPA"},     {5, u"SAE"}, // mixed WPA/WPA2 and WPA3
+                 {6, u"nopass"}, {-1, u"nopass"}, {std::numeric_limits<qint64>::min(), u"nopass"}};
     for (const auto& c : cases) {
         Wifi wifi;
         wifi.setEncryptionType(c.type);
         EXPECT_EQ(wifi.encryptionType(), c.type);
         EXPECT_EQ(wifi.qrString(), u"WIFI:S:;T:"_s + QString::fromUtf16(c.name) + u";P:;;"_s);
+    }
+    // The security type keeps its own name where it is shown.
+    EXPECT_EQ(Wifi::encryptionName(4), u"WPA/WPA2"_s);
+    EXPECT_EQ(Wifi::encryptionName(5), u"WPA3"_s);
+}
+
+TEST_F(WifiTest, ReadersSplittingAtUnescapedSemicolonsGetTheTypedValues)
+{
+    const struct
+    {
+        QString ssid;
+        QString password;
+        qint64 type;
+        bool hidden;
+        const char16_t* readType;
+    } cases[] = {
+        {u"Home"_s, u"secret"_s, 3, false, u"WPA2"}, {u"a;b,c:d\\e\"f"_s, u"p;w\"d:,\\"_s, 4, true, u"WPA"},
+        {u"S:T:P:H:"_s, u";;"_s, 5, false, u"SAE"},  {u" Café 日本 "_s, u"\\;"_s, 1, true, u"WEP"},
+        {u"Open"_s, {}, 0, false, u"nopass"},
+    };
+    for (const auto& c : cases) {
+        const QString text = makeWifi(c.ssid, c.password, c.type, c.hidden)->qrString();
+        const QHash<QString, QString> fields = test::readWifiFields(text);
+        EXPECT_EQ(fields.value(u"S"_s), c.ssid) << text.toStdString();
+        EXPECT_EQ(fields.value(u"P"_s), c.password) << text.toStdString();
+        EXPECT_EQ(fields.value(u"T"_s), QString::fromUtf16(c.readType)) << text.toStdString();
+        EXPECT_EQ(fields.value(u"H"_s), c.hidden ? u"true"_s : QString()) << text.toStdString();
+        EXPECT_EQ(fields.size(), c.hidden ? 4 : 3) << text.toStdString();
     }
 }
 

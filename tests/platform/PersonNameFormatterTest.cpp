@@ -39,6 +39,30 @@ TEST(PersonNameFormatter, WritesTheWesternOrderSkippingEmptyParts)
         EXPECT_EQ(PersonNameFormatter::fullName(c.components), c.full) << c.full.toStdString();
 }
 
+TEST(PersonNameFormatter, WritesHanKanaAndHangulNamesFamilyFirstWithoutSpaces)
+{
+    struct Case
+    {
+        PersonNameComponents components;
+        QString full;
+    };
+    const Case cases[] = {
+        {name({}, u"小明"_s, {}, u"王"_s, {}), u"王小明"_s},
+        {name({}, u"太郎"_s, {}, u"山田"_s, u"様"_s), u"山田太郎様"_s},
+        {name({}, u"ユーコ"_s, {}, u"佐々木"_s, {}), u"佐々木ユーコ"_s}, // prolonged sound mark, iteration mark
+        {name({}, u" 민준 "_s, {}, u"김"_s, {}), u"김민준"_s},
+        {name(u"Dr."_s, u"小明"_s, {}, u"王"_s, u"PhD"_s), u"Dr. 王小明 PhD"_s},
+        {name({}, u"小明"_s, {}, {}, {}), u"小明"_s},
+        {name({}, {}, {}, u"王"_s, {}, u"Xiao"_s), u"王"_s},
+        // A name with any letter of another script keeps the Western order.
+        {name({}, u"小明"_s, {}, u"Wang"_s, {}), u"小明 Wang"_s},
+        {name({}, u"Ming"_s, {}, u"王"_s, {}), u"Ming 王"_s},
+        {name({}, u"小明X"_s, {}, u"王"_s, {}), u"小明X 王"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PersonNameFormatter::fullName(c.components), c.full) << c.full.toStdString();
+}
+
 TEST(PersonNameFormatter, FallsBackToTheOrganisationOnlyWithoutAName)
 {
     EXPECT_EQ(PersonNameFormatter::fullName(PersonNameComponents {}, u" Acme Inc. "_s), u"Acme Inc.");
