@@ -6,22 +6,12 @@
 #include <QStringDecoder>
 #include <QStringList>
 
+#include <cctype>
 #include <optional>
 
 // Payload texts read back the way phone readers and banking apps read them, to check that the
 // values typed come back. Written from the formats, independent of the code that writes them.
 namespace wux::test {
-
-inline int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
 
 // URL percent-decoding: %XX escapes give bytes read as UTF-8. As form decoders (ZXing's among them)
 // do, "+" is read as a space. Nothing for a malformed escape or bytes that are not UTF-8.
@@ -29,17 +19,15 @@ inline std::optional<QString> percentDecoded(const QString& text)
 {
     QByteArray bytes;
     const QByteArray utf8 = text.toUtf8();
-    const auto at = [&utf8](qsizetype i) { return i < utf8.size() ? utf8[i] : '\0'; };
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         const char c = utf8[i];
         if (c == '+') {
             bytes += ' ';
         } else if (c == '%') {
-            const int high = hexDigitValue(at(i + 1));
-            const int low = hexDigitValue(at(i + 2));
-            if (high < 0 || low < 0)
+            const QByteArray hex = utf8.mid(i + 1, 2);
+            if (hex.size() != 2 || !std::isxdigit(uchar(hex[0])) || !std::isxdigit(uchar(hex[1])))
                 return std::nullopt;
-            bytes += char(high * 16 + low);
+            bytes += QByteArray::fromHex(hex);
             i += 2;
         } else {
             bytes += c;
