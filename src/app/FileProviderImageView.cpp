@@ -27,6 +27,12 @@ void FileProviderImageView::setImage(const QImage& image)
     Q_EMIT imageChanged();
 }
 
+void FileProviderImageView::setPlaceholderText(const QString& text)
+{
+    m_placeholderText = text;
+    update();
+}
+
 QPixmap FileProviderImageView::dragPixmap() const
 {
     if (m_image.isNull())
@@ -42,9 +48,16 @@ QSize FileProviderImageView::sizeHint() const
 
 void FileProviderImageView::paintEvent(QPaintEvent*)
 {
-    if (m_image.isNull())
-        return;
     QPainter painter(this);
+    if (m_image.isNull()) {
+        if (!m_placeholderText.isEmpty()) {
+            painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+            const int margin = fontMetrics().height();
+            painter.drawText(rect().adjusted(margin, margin, -margin, -margin), Qt::AlignCenter | Qt::TextWordWrap,
+                             m_placeholderText);
+        }
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
     // Never enlarged beyond the drawn size, so modules stay sharp.

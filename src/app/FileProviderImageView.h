@@ -42,6 +42,10 @@ public:
     // Announces every call, changed image or not.
     void setImage(const QImage& image);
 
+    // Shown, wrapped and centred, while there is no image.
+    const QString& placeholderText() const { return m_placeholderText; }
+    void setPlaceholderText(const QString& text);
+
     // Not owned; null turns dragging off.
     void setDelegate(ImageDragViewDelegate* delegate) { m_delegate = delegate; }
     ImageDragViewDelegate* delegate() const { return m_delegate; }
@@ -66,6 +70,7 @@ private:
     void startDrag();
 
     QImage m_image;
+    QString m_placeholderText;
     ImageDragViewDelegate* m_delegate = nullptr;
     QPoint m_pressPosition;
     bool m_tracking = false;

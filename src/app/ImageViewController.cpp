@@ -190,9 +190,19 @@ void ImageViewController::setModelObjects(DisplayedContent* displayedContent, Cu
     m_displayedContent = displayedContent;
     m_customization = customization;
     m_exportSettings = exportSettings;
+    // The symbol of the previous text is no code of this document: the renderer draws nothing until
+    // the document's own symbol is handed over, which a new window does at once rather than after
+    // the settle delay of typing.
+    m_qrDraw.setQRCode(nullptr, nullptr, nullptr);
+    m_qrDraw.setCustomization(customization);
+    // The first drawing shows the document's code at the size its settings were stored with; only
+    // later changes of the drawn size reach the stored resolution.
+    m_followsResolution = false;
     if (displayedContent || customization || exportSettings)
         addObservers();
-    m_qrDraw.setCustomization(customization);
+    updateQRCode();
+    m_lastDrawnSide = m_qrDraw.hasQRCode() ? m_qrDraw.imageResolution() : 0;
+    m_followsResolution = true;
 }
 
 void ImageViewController::addObservers()
@@ -238,12 +248,15 @@ void ImageViewController::drawActivityChanged()
 
 void ImageViewController::updateImageResolution()
 {
-    // An export re-renders at its own size and back without drawing to the canvas: those sizes
-    // are not the preview's, and copying them would overwrite the export's own resolution.
-    if (!m_qrDraw.drawToCanvas())
+    if (!m_qrDraw.drawToCanvas() || !m_qrDraw.hasQRCode())
         return;
     const qint32 side = m_qrDraw.imageResolution();
     m_imageResolutionTextField->setText(u"%1 x %1"_s.arg(side));
+    // The export resolution follows a change of the drawn size, not every drawing: a resolution the
+    // user chose stays until the code's size changes.
+    if (!m_followsResolution || side == m_lastDrawnSide)
+        return;
+    m_lastDrawnSide = side;
     if (m_exportSettings)
         m_exportSettings->setResolution(side);
 }
@@ -280,8 +293,7 @@ bool ImageViewController::isVerifyPending() const
 
 double ImageViewController::updateDelay() const
 {
-    return previewSettleDelay(perceivedCharacterCount(displayedText()), m_qrGenerator.qrErrorLevel(),
-                              m_qrDraw.pixelResolution());
+    return previewSettleDelay(textLength(), m_qrGenerator.qrErrorLevel(), m_qrDraw.pixelResolution());
 }
 
 void ImageViewController::didChangeQRCode()
@@ -298,15 +310,54 @@ void ImageViewController::updateQRCode()
 {
     m_updateQRTimer->stop();
     if (m_qrGenerator.qrCode()) {
+        m_imageView->setPlaceholderText(QString());
         m_qrDraw.setQRCode(m_qrGenerator.qrCode(), m_qrGenerator.controlPoints(), m_qrGenerator.mainControlPoints());
         return;
     }
     // The text itself may hold a password: only its length and the level are printed.
-    const QByteArray line = "QR code for text of length " +
-        QByteArray::number(static_cast<qlonglong>(perceivedCharacterCount(displayedText()))) +
+    const QByteArray line = "QR code for text of length " + QByteArray::number(static_cast<qlonglong>(textLength())) +
         " at error correction level " + QByteArray::number(m_qrGenerator.qrErrorLevel()) +
         " is nil. Please report this";
     writeDiagnosticLine(line);
+    showNoSymbol();
+}
+
+void ImageViewController::showNoSymbol()
+{
+    // No code at all rather than the previous one: a design change must not draw it again either.
+    m_qrDraw.setQRCode(nullptr, nullptr, nullptr);
+    const QString reason = noSymbolReason(m_qrGenerator.failure());
+    m_imageView->setPlaceholderText(reason);
+    m_imageView->setImage(QImage());
+    m_verifyQRTimer->stop();
+    m_loadingIndicator->hide();
+    m_imageResolutionTextField->clear();
+    setBadge(validityBadgeName(0));
+    m_validityImageView->setToolTip(reason);
+}
+
+QString ImageViewController::noSymbolReason(QRGenerator::Failure failure)
+{
+    switch (failure) {
+    case QRGenerator::Failure::EmptyText:
+        return tr("There is no text to encode.");
+    case QRGenerator::Failure::TooLong:
+        return tr("Too long for a QR code at this error-correction level");
+    case QRGenerator::Failure::Unencodable:
+    case QRGenerator::Failure::None:
+        break;
+    }
+    return tr("This text cannot be put into a QR code.");
+}
+
+qsizetype ImageViewController::textLength() const
+{
+    const QString text = displayedText();
+    // Beyond what any symbol holds the exact count matters to nobody, and counting a huge text
+    // character by character is slow.
+    if (text.size() > QRGenerator::maximumTextBytes)
+        return text.size();
+    return perceivedCharacterCount(text);
 }
 
 void ImageViewController::verifyQRCode()

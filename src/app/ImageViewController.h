@@ -88,6 +88,9 @@ public:
     // Seconds added to the fixed 0.2 of the settle delay for the current text, level and module size.
     double updateDelay() const;
 
+    // What the empty preview says when the text gives no symbol.
+    static QString noSymbolReason(QRGenerator::Failure failure);
+
     // PreviewCommands. Each first draws a pending symbol at once and refuses, with an alert for
     // copy and print, when the current text has no symbol.
     bool exportImage(const QString& path, QString* error) override;
@@ -124,6 +127,10 @@ private:
 
     void didChangeQRCode();
     void updateQRCode();
+    // An empty preview with the invalid badge and the reason.
+    void showNoSymbol();
+    // The displayed text's user-perceived characters; its UTF-16 length beyond any symbol's capacity.
+    qsizetype textLength() const;
     void verifyQRCode();
     void setBadge(const QString& name);
     // Draws a pending symbol now; false, with the user-visible reason, when the text has none.
@@ -140,6 +147,9 @@ private:
     QTimer* m_updateQRTimer = nullptr;
     QTimer* m_verifyQRTimer = nullptr;
     QString m_badgeName;
+    // The drawn side the export resolution last followed, and whether it follows at all yet.
+    qint32 m_lastDrawnSide = 0;
+    bool m_followsResolution = false;
 
     QPointer<DisplayedContent> m_displayedContent;
     QPointer<Customization> m_customization;

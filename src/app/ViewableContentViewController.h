@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class QPlainTextEdit;
 
 namespace wux {
@@ -18,6 +19,10 @@ class ViewableContentViewController : public QWidget
     Q_OBJECT
 
 public:
+    // The view shows at most this many characters of a longer text (no symbol holds more); the
+    // copy still takes the whole text.
+    static constexpr qsizetype largestShownText = 7089;
+
     explicit ViewableContentViewController(QWidget* parent = nullptr);
     ~ViewableContentViewController() override;
 
@@ -28,11 +33,14 @@ public:
     void copyTextAction();
 
     QPlainTextEdit* textView() const { return m_textView; }
+    // Says how much of a longer text is shown; hidden otherwise.
+    QLabel* truncationLabel() const { return m_truncationLabel; }
 
 private:
     void displayedTextChanged();
 
     QPlainTextEdit* m_textView = nullptr;
+    QLabel* m_truncationLabel = nullptr;
     QPointer<DisplayedContent> m_displayedContent;
     QMetaObject::Connection m_observation;
 };

@@ -2,6 +2,7 @@
 
 #include "ViewableContentViewController.h"
 
+#include <QAction>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -20,6 +21,12 @@ ViewableContentWindowController::ViewableContentWindowController()
     layout->addWidget(m_view);
     m_window->resize(480, 320);
     m_window->setWindowTitle(tr("Encoded Text"));
+    auto* close = new QAction(tr("Close"), m_window);
+    close->setObjectName(u"closeWindowAction"_s);
+    close->setShortcut(QKeySequence::Close);
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, m_window, &QWidget::close);
+    m_window->addAction(close);
 }
 
 ViewableContentWindowController::~ViewableContentWindowController() = default;

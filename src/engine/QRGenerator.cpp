@@ -1,6 +1,7 @@
 #include "QRGenerator.h"
 
 #include <array>
+#include <cerrno>
 #include <cstddef>
 #include <vector>
 
@@ -68,18 +69,34 @@ void QRGenerator::generateQRCode()
     m_controlPoints.reset();
     m_mainControlPoints.reset();
 
-    const QByteArray utf8 = m_stringToEncode.toUtf8();
-    // The encoder reads a C string: a NUL would silently cut the text, so such a text has no symbol.
-    // An out-of-range level is no value of the level enumeration and never reaches the encoder.
-    if (!utf8.isEmpty() && !utf8.contains('\0') && isValidLevel(m_qrErrorLevel)) {
-        m_qrCode.reset(QRcode_encodeString(utf8.constData(), 0, static_cast<QRecLevel>(m_qrErrorLevel), QR_MODE_8, 1));
-    }
-
+    m_failure = encode();
     if (m_qrCode) {
         zjednodusQRData();
         refreshControlPoints();
     }
     Q_EMIT didChangeQRCode();
+}
+
+QRGenerator::Failure QRGenerator::encode()
+{
+    if (m_stringToEncode.isEmpty())
+        return Failure::EmptyText;
+    // Every UTF-16 unit takes at least one UTF-8 byte: a text that cannot fit is refused before it is
+    // even converted, so a huge text costs nothing (the encoder would take gigabytes to refuse it).
+    if (m_stringToEncode.size() > maximumTextBytes)
+        return Failure::TooLong;
+    const QByteArray utf8 = m_stringToEncode.toUtf8();
+    if (utf8.size() > maximumTextBytes)
+        return Failure::TooLong;
+    // The encoder reads a C string: a NUL would silently cut the text, so such a text has no symbol.
+    // An out-of-range level is no value of the level enumeration and never reaches the encoder.
+    if (utf8.contains('\0') || !isValidLevel(m_qrErrorLevel))
+        return Failure::Unencodable;
+    errno = 0;
+    m_qrCode.reset(QRcode_encodeString(utf8.constData(), 0, static_cast<QRecLevel>(m_qrErrorLevel), QR_MODE_8, 1));
+    if (m_qrCode)
+        return Failure::None;
+    return errno == ERANGE ? Failure::TooLong : Failure::Unencodable;
 }
 
 void QRGenerator::zjednodusQRData()

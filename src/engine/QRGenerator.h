@@ -20,6 +20,20 @@ class QRGenerator : public QObject
     Q_OBJECT
 
 public:
+    // No symbol holds more: 7089 digits at level L. Longer texts are refused before they are encoded.
+    static constexpr qsizetype maximumTextBytes = 7089;
+
+    // Why the last encoding gave no symbol.
+    enum class Failure {
+        None,
+        // Nothing to encode.
+        EmptyText,
+        // More than the largest symbol holds at the current level.
+        TooLong,
+        // A character the encoder cannot carry (NUL) or a level outside L to H.
+        Unencodable,
+    };
+
     // Encodes "Think Different" at level 0 at once.
     explicit QRGenerator(QObject* parent = nullptr);
     ~QRGenerator() override;
@@ -37,6 +51,8 @@ public:
     const QRcode* qrCode() const { return m_qrCode.get(); }
     // Modules per side of the current symbol; 0 when there is none.
     int numberOfModules() const;
+    // Failure::None while there is a symbol.
+    Failure failure() const { return m_failure; }
 
     // Alignment-pattern centres; null after a failed encoding.
     std::shared_ptr<const ControlPoints> controlPoints() const { return m_controlPoints; }
@@ -53,6 +69,7 @@ private:
     };
 
     void generateQRCode();
+    Failure encode();
     void zjednodusQRData();
     void refreshControlPoints();
 
@@ -61,6 +78,7 @@ private:
     std::shared_ptr<const ControlPoints> m_controlPoints;
     std::shared_ptr<const ControlPoints> m_mainControlPoints;
     QString m_stringToEncode;
+    Failure m_failure = Failure::None;
 };
 
 } // namespace wux

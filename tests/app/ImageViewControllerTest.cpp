@@ -137,34 +137,46 @@ TEST_F(PreviewFixture, NewTextShowsTheIndicatorUntilItIsDrawn)
     EXPECT_TRUE(preview.loadingIndicator()->isHidden());
 }
 
-TEST_F(PreviewFixture, BindingRunsEveryObservationOnce)
+TEST_F(PreviewFixture, BindingDrawsTheDocumentsCodeAtOnceAndKeepsItsStoredResolution)
 {
+    settings.setResolution(1200);
+    QSignalSpy drawings(&preview.qrDraw(), &QRDraw::imageReady);
     bind();
     EXPECT_EQ(preview.qrGenerator().stringToEncode(), u"Hello"_s);
-    // The new text is pending and the badge empty; the indicator is hidden again by the drawing
-    // with the document's design that follows.
-    EXPECT_TRUE(preview.isUpdatePending());
+    // A new window does not wait for typing to settle, and never shows the previous text's code.
+    EXPECT_FALSE(preview.isUpdatePending());
+    ASSERT_EQ(drawings.count(), 1);
+    EXPECT_EQ(preview.qrDraw().qrFilter()->width(), preview.qrGenerator().numberOfModules());
+    EXPECT_EQ(preview.qrDraw().customization(), &customization);
     EXPECT_TRUE(preview.loadingIndicator()->isHidden());
     EXPECT_TRUE(preview.badgeName().isEmpty());
-    // The renderer drew the default symbol with the document's design at once.
-    const qint32 side = preview.qrDraw().imageResolution();
-    EXPECT_EQ(preview.imageResolutionTextField()->text(), u"%1 x %1"_s.arg(side));
-    EXPECT_EQ(settings.resolution(), side);
+    EXPECT_TRUE(preview.isVerifyPending());
+    // 21 modules and a border of 2 on each side, 10 pixels each.
+    EXPECT_EQ(preview.imageResolutionTextField()->text(), u"250 x 250"_s);
+    EXPECT_EQ(settings.resolution(), 1200);
+
+    // Redraws at the same size keep the chosen resolution; a new size is followed.
+    customization.setPixelStyleType(1);
+    EXPECT_EQ(settings.resolution(), 1200);
+    customization.setPixelSize(20);
+    EXPECT_EQ(settings.resolution(), 500);
+    EXPECT_EQ(preview.imageResolutionTextField()->text(), u"500 x 500"_s);
 }
 
 TEST_F(PreviewFixture, NewTextIsDrawnAfterTheSettleDelayAndThenRated)
 {
     bind();
     QSignalSpy drawings(&preview.qrDraw(), &QRDraw::imageReady);
+    content.setText(QString(30, u'x'));
+    EXPECT_TRUE(preview.isUpdatePending());
     settle();
     ASSERT_EQ(drawings.count(), 1);
     EXPECT_TRUE(preview.loadingIndicator()->isHidden());
     EXPECT_EQ(preview.qrDraw().qrFilter()->width(), preview.qrGenerator().numberOfModules());
-    const qint32 side = preview.qrDraw().imageResolution();
-    // 21 modules and a border of 2 on each side, 10 pixels each.
-    EXPECT_EQ(side, 250);
-    EXPECT_EQ(preview.imageResolutionTextField()->text(), u"250 x 250"_s);
-    EXPECT_EQ(settings.resolution(), 250);
+    // 25 modules of version 2: the size changed, so the export resolution follows it.
+    EXPECT_EQ(preview.qrDraw().imageResolution(), 290);
+    EXPECT_EQ(preview.imageResolutionTextField()->text(), u"290 x 290"_s);
+    EXPECT_EQ(settings.resolution(), 290);
     EXPECT_TRUE(preview.badgeName().isEmpty());
     EXPECT_TRUE(preview.isVerifyPending());
     QSignalSpy verified(&preview, &ImageViewController::verified);
@@ -216,27 +228,72 @@ TEST_F(PreviewFixture, ErrorCorrectionLevelFollowsTheDesignAndOutOfRangeIsL)
     }
 }
 
-TEST_F(PreviewFixture, TextWithoutSymbolKeepsThePreviousImageAndPrintsOnlyItsLength)
+TEST_F(PreviewFixture, TextWithoutSymbolShowsNoCodeButTheReasonAndPrintsOnlyItsLength)
 {
     bind();
     settle();
-    const QImage previous = preview.imageView()->image();
     content.setText(tooLongText);
     EXPECT_EQ(preview.qrGenerator().qrCode(), nullptr);
     ::testing::internal::CaptureStdout();
     settle();
     const std::string line = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(line, "QR code for text of length 4000 at error correction level 0 is nil. Please report this\n");
-    EXPECT_EQ(preview.imageView()->image(), previous);
-    EXPECT_FALSE(preview.loadingIndicator()->isHidden());
-    EXPECT_TRUE(preview.badgeName().isEmpty());
+    // No code at all, rather than one of another text that would scan.
+    EXPECT_TRUE(preview.imageView()->image().isNull());
+    EXPECT_FALSE(preview.qrDraw().hasQRCode());
+    EXPECT_TRUE(preview.loadingIndicator()->isHidden());
+    EXPECT_EQ(preview.badgeName(), u"qr-code-invalid"_s);
+    const QString reason = u"Too long for a QR code at this error-correction level"_s;
+    EXPECT_EQ(preview.validityImageView()->toolTip(), reason);
+    EXPECT_EQ(preview.imageView()->placeholderText(), reason);
+    EXPECT_TRUE(preview.imageResolutionTextField()->text().isEmpty());
     EXPECT_FALSE(preview.isVerifyPending());
+
+    // A design change has nothing to draw.
+    QSignalSpy drawings(&preview.qrDraw(), &QRDraw::imageReady);
+    customization.setPixelStyleType(2);
+    EXPECT_EQ(drawings.count(), 0);
+    EXPECT_TRUE(preview.imageView()->image().isNull());
 
     content.setText(u"short again"_s);
     settle();
-    EXPECT_NE(preview.imageView()->image(), previous);
+    EXPECT_FALSE(preview.imageView()->image().isNull());
+    EXPECT_TRUE(preview.imageView()->placeholderText().isEmpty());
     EXPECT_TRUE(preview.loadingIndicator()->isHidden());
     EXPECT_TRUE(preview.isVerifyPending());
+    EXPECT_FALSE(preview.imageResolutionTextField()->text().isEmpty());
+}
+
+TEST_F(PreviewFixture, ReasonsForNoSymbol)
+{
+    bind();
+    const std::vector<std::pair<QString, QString>> cases {
+        {QString(), u"There is no text to encode."_s},
+        {u"a"_s + QChar(u'\0') + u"b"_s, u"This text cannot be put into a QR code."_s},
+        {QString(20 * 1024 * 1024, u'x'), u"Too long for a QR code at this error-correction level"_s},
+    };
+    for (const auto& [text, reason] : cases) {
+        content.setText(text);
+        settle();
+        EXPECT_TRUE(preview.imageView()->image().isNull()) << reason.toStdString();
+        EXPECT_EQ(preview.validityImageView()->toolTip(), reason);
+        EXPECT_EQ(preview.badgeName(), u"qr-code-invalid"_s);
+    }
+}
+
+TEST(ImageViewControllerTest, ADocumentWhoseTextHasNoSymbolNeverShowsAnotherCode)
+{
+    DisplayedContent content;
+    content.setText(QString(20 * 1024 * 1024, u'x'));
+    Customization customization;
+    ImageViewController preview;
+    // The default text's code is drawn before any document arrives.
+    ASSERT_FALSE(preview.imageView()->image().isNull());
+    QSignalSpy drawings(&preview.qrDraw(), &QRDraw::imageReady);
+    preview.setModelObjects(&content, &customization, nullptr);
+    EXPECT_EQ(drawings.count(), 0);
+    EXPECT_TRUE(preview.imageView()->image().isNull());
+    EXPECT_EQ(preview.badgeName(), u"qr-code-invalid"_s);
 }
 
 TEST_F(PreviewFixture, ReplacingTheObjectsMovesTheObservations)
@@ -397,9 +454,9 @@ TEST_F(PreviewFixture, ExportAtItsOwnSizeKeepsThatSizeInTheSettingsAndTheShownSi
     EXPECT_GE(sizes.count(), 4);
     EXPECT_EQ(preview.qrDraw().imageResolution(), shownSide);
 
-    // A drawing on the canvas still copies its size.
+    // A redraw at the shown size keeps the chosen resolution.
     customization.setPixelStyleType(1);
-    EXPECT_EQ(settings.resolution(), shownSide);
+    EXPECT_EQ(settings.resolution(), 500);
 }
 
 TEST_F(PreviewFixture, CopyPutsTheCurrentImageOnTheClipboard)

@@ -6,6 +6,7 @@
 #include "app/SaveAccessoryView.h"
 #include "app/TabSelection.h"
 #include "app/ViewableContentViewController.h"
+#include "app/ViewableContentWindowController.h"
 #include "document/Customization.h"
 #include "document/DisplayedContent.h"
 #include "document/ExportSettings.h"
@@ -17,6 +18,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -209,6 +211,48 @@ TEST(ViewableContentViewControllerTest, FollowsTheTextAndCopiesAllOfIt)
     EXPECT_TRUE(view.textView()->toPlainText().isEmpty());
     content.setText(u"not shown"_s);
     EXPECT_TRUE(view.textView()->toPlainText().isEmpty());
+}
+
+TEST(ViewableContentViewControllerTest, AHugeTextIsShownInPartAndCopiedWhole)
+{
+    DisplayedContent content;
+    // A 20 MB text would take the view gigabytes to lay out.
+    QString huge(20 * 1024 * 1024, u'x');
+    huge[ViewableContentViewController::largestShownText - 1] = QChar(0xD83D); // a cut pair stays whole
+    huge[ViewableContentViewController::largestShownText] = QChar(0xDE00);
+    content.setText(huge);
+    ViewableContentViewController view;
+    view.setDisplayedContent(&content);
+    EXPECT_EQ(view.textView()->toPlainText().size(), ViewableContentViewController::largestShownText - 1);
+    EXPECT_FALSE(view.truncationLabel()->isHidden());
+    QGuiApplication::clipboard()->clear();
+    view.copyTextAction();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().size(), huge.size());
+
+    content.setText(u"short"_s);
+    EXPECT_EQ(view.textView()->toPlainText(), u"short"_s);
+    EXPECT_TRUE(view.truncationLabel()->isHidden());
+}
+
+TEST(ViewableContentWindowTest, CopyAndCloseHaveTheirShortcuts)
+{
+    DisplayedContent content;
+    content.setText(u"BEGIN:VEVENT"_s);
+    ViewableContentWindowController controller;
+    controller.contentViewController()->setDisplayedContent(&content);
+    controller.showWindow();
+    QWidget* window = controller.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QPlainTextEdit* text = controller.contentViewController()->textView();
+    text->setFocus();
+    QTextCursor cursor = text->textCursor();
+    cursor.setPosition(1);
+    text->setTextCursor(cursor);
+    QGuiApplication::clipboard()->clear();
+    QTest::keySequence(text, QKeySequence::Copy);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"BEGIN:VEVENT"_s);
+    QTest::keySequence(text, QKeySequence::Close);
+    EXPECT_FALSE(window->isVisible());
 }
 
 } // namespace

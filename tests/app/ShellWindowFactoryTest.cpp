@@ -161,6 +161,34 @@ TEST_F(ShellFixture, ClosingTheWindowOfAnUneditedNewDocumentClosesIt)
     EXPECT_TRUE(document->isClosed());
 }
 
+TEST(ShellWindowFactoryTest, ADocumentWithA20MegabyteTextOpensWithAnEmptyPreview)
+{
+    const QString text(20 * 1024 * 1024, u'a');
+    const QByteArray file = "{\"displayedContent\": {\"text\": \"" + text.toLatin1() + "\"}}";
+    QTemporaryDir autosave;
+    ShellWindowFactory factory;
+    Document document;
+    document.setAutosaveFolder(autosave.path());
+    document.setWindowFactory(&factory);
+    ASSERT_TRUE(document.read(file));
+    document.makeWindowControllers();
+    auto* controller = qobject_cast<MainWindowController*>(document.documentWindowController());
+    ASSERT_NE(controller, nullptr);
+    QPointer<MainWindow> window = controller->window();
+    controller->showWindow();
+    document.showContentAction();
+    QCoreApplication::processEvents();
+    ImageViewController* preview = controller->splitViewController()->imageViewController();
+    EXPECT_TRUE(preview->imageView()->image().isNull());
+    EXPECT_EQ(preview->badgeName(), u"qr-code-invalid"_s);
+    auto* textWindow = qobject_cast<ViewableContentWindowController*>(document.viewableContentWindowController());
+    ASSERT_NE(textWindow, nullptr);
+    EXPECT_LE(textWindow->contentViewController()->textView()->toPlainText().size(),
+              ViewableContentViewController::largestShownText);
+    delete textWindow->window();
+    delete window;
+}
+
 TEST_F(ShellFixture, TitleFollowsTheEditedState)
 {
     EXPECT_FALSE(window->isWindowModified());

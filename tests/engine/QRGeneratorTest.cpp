@@ -240,18 +240,23 @@ struct BadInput
     const char* name;
     QString text;
     int level;
+    QRGenerator::Failure failure;
 };
 
 TEST(QRGenerator, BadInputGivesNoSymbolAndOneNotification)
 {
     const BadInput cases[] = {
-        {"empty text", QString(), 0},
-        {"NUL inside", QStringLiteral("Think") + QChar(u'\0') + QStringLiteral("Different"), 0},
-        {"NUL first", QChar(u'\0') + QStringLiteral("abc"), 0},
-        {"level -1", QStringLiteral("Think Different"), -1},
-        {"level 4", QStringLiteral("Think Different"), 4},
-        {"over capacity at L", QString(2954, u'a'), 0},
-        {"over capacity at H", QString(1274, u'a'), 3},
+        {"empty text", QString(), 0, QRGenerator::Failure::EmptyText},
+        {"NUL inside", QStringLiteral("Think") + QChar(u'\0') + QStringLiteral("Different"), 0,
+         QRGenerator::Failure::Unencodable},
+        {"NUL first", QChar(u'\0') + QStringLiteral("abc"), 0, QRGenerator::Failure::Unencodable},
+        {"level -1", QStringLiteral("Think Different"), -1, QRGenerator::Failure::Unencodable},
+        {"level 4", QStringLiteral("Think Different"), 4, QRGenerator::Failure::Unencodable},
+        {"over capacity at L", QString(2954, u'a'), 0, QRGenerator::Failure::TooLong},
+        {"over capacity at H", QString(1274, u'a'), 3, QRGenerator::Failure::TooLong},
+        // 2363 three-byte characters are 7089 bytes; one more is over any symbol's capacity.
+        {"over the byte bound in UTF-8", QString(2364, QChar(0x65E5)), 0, QRGenerator::Failure::TooLong},
+        {"over the byte bound", QString(7090, u'7'), 0, QRGenerator::Failure::TooLong},
     };
     for (const BadInput& bad : cases) {
         SCOPED_TRACE(bad.name);
@@ -266,6 +271,7 @@ TEST(QRGenerator, BadInputGivesNoSymbolAndOneNotification)
         EXPECT_EQ(generator.stringToEncode(), bad.text);
         EXPECT_EQ(generator.qrErrorLevel(), bad.level);
         expectNoSymbol(generator);
+        EXPECT_EQ(generator.failure(), bad.failure);
 
         // Setting the same bad values again is no change either.
         generator.setStringToEncode(bad.text);
@@ -278,7 +284,22 @@ TEST(QRGenerator, BadInputGivesNoSymbolAndOneNotification)
         EXPECT_NE(generator.qrCode(), nullptr);
         EXPECT_NE(generator.controlPoints(), nullptr);
         EXPECT_NE(generator.mainControlPoints(), nullptr);
+        EXPECT_EQ(generator.failure(), QRGenerator::Failure::None);
     }
+}
+
+TEST(QRGenerator, TheLargestSymbolIsReachedAndAHugeTextIsRefusedBeforeEncoding)
+{
+    QRGenerator generator;
+    // 7089 digits are the numeric capacity of version 40 at level L: the bound itself still encodes.
+    generator.setStringToEncode(QString(QRGenerator::maximumTextBytes, u'7'));
+    ASSERT_NE(generator.qrCode(), nullptr);
+    EXPECT_EQ(generator.qrCode()->version, 40);
+
+    // 20 MB would take the encoder gigabytes to refuse; it never reaches it.
+    generator.setStringToEncode(QString(20 * 1024 * 1024, u'a'));
+    expectNoSymbol(generator);
+    EXPECT_EQ(generator.failure(), QRGenerator::Failure::TooLong);
 }
 
 TEST(QRGenerator, CapacityFailureAndRecovery)
