@@ -115,6 +115,7 @@ MenuCommands ShellWindowFactory::menuCommands(Document* document) const
 DocumentWindowController* ShellWindowFactory::makeMainWindowController(Document* document)
 {
     auto* controller = new MainWindowController;
+    m_panes.install(*controller->splitViewController()->contentTabViewController());
     MainWindow* window = controller->window();
     QPointer<Document> guarded(document);
 

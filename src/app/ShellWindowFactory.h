@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditorPaneRegistry.h"
 #include "MenuBuilder.h"
 #include "document/DocumentWindowController.h"
 
@@ -36,12 +37,16 @@ public:
     // The menu commands of a document's window.
     MenuCommands menuCommands(Document* document) const;
 
+    // The panes of the content tabs of windows made from now on; the standard ones unless set.
+    void setEditorPanes(EditorPaneRegistry panes) { m_panes = std::move(panes); }
+
 private:
     SettingsStore& settings() const;
     void restoreSelectedTab(MainWindowController* controller, Document* document) const;
 
     ApplicationCommands m_commands;
     SettingsStore* m_settings = nullptr;
+    EditorPaneRegistry m_panes = EditorPaneRegistry::standard();
 };
 
 } // namespace wux

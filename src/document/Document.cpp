@@ -193,6 +193,8 @@ bool Document::writeToFile(const QString& path, DocumentError* error) const
     }
     if (!file.commit())
         return fail(file.errorString());
+    // What is typed after a write is a change again, also in the middle of a run of typing.
+    m_undoManager->breakCoalescing();
     return true;
 }
 
@@ -354,8 +356,10 @@ void Document::makeWindowControllers()
     if (!factory || m_documentWindowController)
         return;
     m_documentWindowController = factory->makeMainWindowController(this);
-    if (m_documentWindowController)
+    if (m_documentWindowController) {
+        m_documentWindowController->setDocument(this);
         connect(m_documentWindowController, &QObject::destroyed, this, &Document::mainWindowDestroyed);
+    }
 }
 
 void Document::showWindows()
@@ -408,6 +412,8 @@ void Document::showContentAction()
         if (!factory)
             return;
         m_viewableContentWindowController = factory->makeViewableContentWindowController(this);
+        if (m_viewableContentWindowController)
+            m_viewableContentWindowController->setDocument(this);
     }
     if (m_viewableContentWindowController)
         m_viewableContentWindowController->showWindow();

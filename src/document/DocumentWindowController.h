@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <functional>
@@ -26,7 +27,8 @@ public:
 };
 
 // A window of a document, made by the application shell. The document holds it weakly; the shell
-// owns the window it controls and deletes the controller with it.
+// owns the window it controls and deletes the controller with it. A controller is a direct child
+// of the top-level window it controls, so whatever lies in that window finds it (forWindow).
 class DocumentWindowController : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,13 @@ class DocumentWindowController : public QObject
 public:
     using QObject::QObject;
     ~DocumentWindowController() override;
+
+    // The document whose window this is; set by the document when it makes the window.
+    Document* document() const;
+    void setDocument(Document* document);
+
+    // The controller of that top-level window; null for none or no window.
+    static DocumentWindowController* forWindow(const QObject* window);
 
     virtual void showWindow() = 0;
     virtual void closeWindow() = 0;
@@ -73,6 +82,10 @@ public:
         Q_UNUSED(suggestedName);
         Q_UNUSED(done);
     }
+
+private:
+    // Held as a QObject so this header needs no document header.
+    QPointer<QObject> m_document;
 };
 
 // Makes the windows of a document; the application shell installs one at start-up.

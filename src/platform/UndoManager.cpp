@@ -5,8 +5,23 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace wux {
+
+namespace {
+thread_local quint64 currentRun = 0;
+}
+
+UndoManager::CoalescingScope::CoalescingScope(quint64 run)
+    : m_previous(std::exchange(currentRun, run))
+{
+}
+
+UndoManager::CoalescingScope::~CoalescingScope()
+{
+    currentRun = m_previous;
+}
 
 bool UndoManager::Group::isEmpty() const
 {
@@ -88,12 +103,39 @@ void UndoManager::closeGroup()
     std::unique_ptr<Group> top = std::move(m_openTop);
     if (top->isEmpty())
         return;
+    if (m_state == State::Normal && top->run != 0 && top->run == m_lastRun && !m_undoStack.empty()) {
+        // The next change of a run of edits: undone together with the run's step.
+        Group* step = m_undoStack.back().get();
+        for (Entry& entry : top->entries) {
+            if (entry.group)
+                entry.group->parent = step;
+            step->entries.push_back(std::move(entry));
+        }
+        if (step->actionName.isEmpty())
+            step->actionName = top->actionName;
+        Q_EMIT stateChanged();
+        return;
+    }
+    if (m_state == State::Normal)
+        m_lastRun = top->run;
     stackForRegistration().push_back(std::move(top));
     if (m_state == State::Normal) {
         trimUndoStack();
         Q_EMIT didCloseUndoGroup();
     }
     Q_EMIT stateChanged();
+}
+
+void UndoManager::tagOpenTop()
+{
+    if (!m_openTop || m_state != State::Normal)
+        return;
+    if (!m_openTop->tagged) {
+        m_openTop->tagged = true;
+        m_openTop->run = currentRun;
+    } else if (m_openTop->run != currentRun) {
+        m_openTop->run = 0;
+    }
 }
 
 void UndoManager::ensureEventGroup()
@@ -146,6 +188,7 @@ void UndoManager::registerUndo(QObject* target, Action action)
         entry.hasTarget = target != nullptr;
         entry.action = std::move(action);
         m_current->entries.push_back(std::move(entry));
+        tagOpenTop();
         closeGroup();
         return;
     }
@@ -154,6 +197,7 @@ void UndoManager::registerUndo(QObject* target, Action action)
     entry.hasTarget = target != nullptr;
     entry.action = std::move(action);
     m_current->entries.push_back(std::move(entry));
+    tagOpenTop();
 }
 
 void UndoManager::setActionName(const QString& name)
@@ -172,6 +216,7 @@ void UndoManager::performGroupFrom(std::vector<std::unique_ptr<Group>>& from, St
 {
     std::unique_ptr<Group> group = std::move(from.back());
     from.pop_back();
+    m_lastRun = 0;
     const QString name = group->actionName;
 
     m_state = state;
@@ -278,6 +323,7 @@ void UndoManager::enableUndoRegistration()
 
 void UndoManager::removeAllActions()
 {
+    m_lastRun = 0;
     m_undoStack.clear();
     m_redoStack.clear();
     // Open groups stay open for the callers that will end them; only their recorded steps go.
@@ -299,6 +345,7 @@ void UndoManager::removeAllActionsWithTarget(QObject* target)
     };
     prune(m_undoStack);
     prune(m_redoStack);
+    m_lastRun = 0;
     Q_EMIT stateChanged();
 }
 

@@ -18,7 +18,9 @@ namespace wux {
 //   inside it;
 // - a top-level group carries the last action name set while it was open; steps without a name
 //   show the plain "Undo" / "Redo" titles;
-// - a new registration outside undo and redo clears the redo steps.
+// - a new registration outside undo and redo clears the redo steps;
+// - registrations made inside a run of edits (CoalescingScope) join the newest step when it comes
+//   from the same run, so a run of typing is undone at once.
 class UndoManager : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,22 @@ class UndoManager : public QObject
 
 public:
     using Action = std::function<void()>;
+
+    // Marks the registrations made while it lives, on any undo manager of this thread, as part of
+    // the run of edits `run` (0: no run). A top-level step whose registrations all come from one
+    // run joins the newest undo step when that step came from the same run and nothing was
+    // registered, undone or redone since; it counts as no new step (no didCloseUndoGroup).
+    class CoalescingScope
+    {
+    public:
+        explicit CoalescingScope(quint64 run);
+        ~CoalescingScope();
+        CoalescingScope(const CoalescingScope&) = delete;
+        CoalescingScope& operator=(const CoalescingScope&) = delete;
+
+    private:
+        quint64 m_previous;
+    };
 
     explicit UndoManager(QObject* parent = nullptr);
     ~UndoManager() override;
@@ -65,6 +83,10 @@ public:
     void enableUndoRegistration();
     bool isUndoRegistrationEnabled() const { return m_disableCount == 0; }
 
+    // The next registration starts a new step even inside the same run of edits (a document
+    // breaks runs when it writes its file, so what follows counts as a change again).
+    void breakCoalescing() { m_lastRun = 0; }
+
     void removeAllActions();
     void removeAllActionsWithTarget(QObject* target);
 
@@ -100,6 +122,10 @@ private:
         Group* parent = nullptr;
         std::vector<Entry> entries;
         QString actionName;
+        // Top-level groups: the run of edits all their registrations came from, 0 for none or
+        // several.
+        quint64 run = 0;
+        bool tagged = false;
         bool isEmpty() const;
         void perform();
         void removeTarget(QObject* target);
@@ -110,6 +136,7 @@ private:
     void openGroup();
     void closeGroup();
     void ensureEventGroup();
+    void tagOpenTop();
     void trimUndoStack();
     void performGroupFrom(std::vector<std::unique_ptr<Group>>& from, State state);
 
@@ -124,6 +151,8 @@ private:
     quint64 m_eventGeneration = 0;
     int m_disableCount = 0;
     int m_levelsOfUndo = 0;
+    // The run of edits the newest undo step came from while later ones may still join it.
+    quint64 m_lastRun = 0;
 };
 
 } // namespace wux

@@ -290,3 +290,98 @@ TEST(UndoManager, SignalsFollowTheDocumentChangeCount)
     EXPECT_EQ(undone.count(), 1);
     EXPECT_EQ(redone.count(), 1);
 }
+
+namespace {
+
+// Sets the values one event-loop turn each, as keystrokes arrive, inside the run `run`.
+void typeInRun(Value& v, quint64 run, std::initializer_list<int> values)
+{
+    for (const int value : values) {
+        const UndoManager::CoalescingScope scope(run);
+        v.setValue(value);
+        endEventLoopTurn();
+    }
+}
+
+} // namespace
+
+TEST(UndoManager, ARunOfEditsIsOneStepThatUndoesAndRedoesWhole)
+{
+    UndoManager undo;
+    Value v(&undo, QStringLiteral("Typing"));
+    QSignalSpy closed(&undo, &UndoManager::didCloseUndoGroup);
+    typeInRun(v, 7, {1, 2, 3});
+    EXPECT_EQ(undo.undoCount(), 1);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Typing"));
+
+    undo.undo();
+    EXPECT_EQ(v.value(), 0);
+    EXPECT_FALSE(undo.canUndo());
+    undo.redo();
+    EXPECT_EQ(v.value(), 3);
+    undo.undo();
+    EXPECT_EQ(v.value(), 0);
+}
+
+TEST(UndoManager, ARunIsBrokenByAnotherStepUndoOrABreak)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(UndoManager&, Value& other)> between;
+        int steps;
+    };
+    const std::vector<Case> cases {
+        {"nothing", [](UndoManager&, Value&) {}, 1},
+        {"a change outside the run",
+         [](UndoManager&, Value& other) {
+             other.setValue(9);
+             endEventLoopTurn();
+         },
+         3},
+        {"a change of another run", [](UndoManager&, Value& other) { typeInRun(other, 8, {9}); }, 3},
+        {"a break", [](UndoManager& undo, Value&) { undo.breakCoalescing(); }, 2},
+        {"undo and redo",
+         [](UndoManager& undo, Value&) {
+             undo.undo();
+             undo.redo();
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UndoManager undo;
+        Value v(&undo);
+        Value other(&undo);
+        typeInRun(v, 7, {1, 2});
+        c.between(undo, other);
+        typeInRun(v, 7, {3, 4});
+        EXPECT_EQ(undo.undoCount(), c.steps);
+        while (undo.canUndo())
+            undo.undo();
+        EXPECT_EQ(v.value(), 0);
+        EXPECT_EQ(other.value(), 0);
+    }
+}
+
+TEST(UndoManager, AStepMixingARunWithOtherChangesJoinsNothing)
+{
+    UndoManager undo;
+    Value v(&undo);
+    Value other(&undo);
+    typeInRun(v, 7, {1});
+    {
+        const UndoManager::CoalescingScope scope(7);
+        v.setValue(2);
+    }
+    other.setValue(5);
+    endEventLoopTurn();
+    typeInRun(v, 7, {3});
+    EXPECT_EQ(undo.undoCount(), 3);
+    undo.undo();
+    EXPECT_EQ(v.value(), 2);
+    undo.undo();
+    EXPECT_EQ(v.value(), 1);
+    EXPECT_EQ(other.value(), 0);
+}

@@ -1,4 +1,4 @@
-#include "InterfaceResources.h"
+#include "NamedColors.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -9,23 +9,6 @@
 namespace wux {
 
 using namespace Qt::StringLiterals;
-
-namespace resources {
-
-QString imagePath(const QString& name)
-{
-    return u":/images/"_s + name + u".svg"_s;
-}
-
-QIcon image(const QString& name)
-{
-    const QString path = imagePath(name);
-    if (!QFile::exists(path))
-        return {};
-    return QIcon(path);
-}
-
-} // namespace resources
 
 namespace {
 
