@@ -138,6 +138,15 @@ std::optional<QByteArray> Document::write(DocumentError* error) const
             *error = {DocumentErrorCode::CannotWrite, {}};
         return std::nullopt;
     }
+    // A file the program would refuse to open again must never replace a good one.
+    if (out.size() > maximumFileSize) {
+        if (error)
+            *error = {DocumentErrorCode::CannotWrite,
+                      tr("The document would be larger than %1 MiB, more than can be opened again. Use a "
+                         "smaller logo.")
+                          .arg(maximumFileSize / (1024 * 1024))};
+        return std::nullopt;
+    }
     return out;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DocumentFileLimits.h"
 #include "ImportOldProject.h"
 #include "Model.h"
 #include "content/DocumentInterface.h"
@@ -53,7 +54,7 @@ public:
     // The user-visible text of an error; `documentName` names the file.
     static QString errorMessage(DocumentErrorCode code, const QString& documentName);
     // Files above this size are refused before they are read.
-    static constexpr qint64 maximumFileSize = 128 * 1024 * 1024;
+    static constexpr qint64 maximumFileSize = kMaximumDocumentFileSize;
 
     Model* model() const { return m_model.get(); }
     // Stores the model and announces it; links nothing. The previous model is deleted later.

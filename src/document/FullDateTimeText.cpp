@@ -11,7 +11,22 @@ namespace wux {
 
 namespace {
 
-using ZoneName = std::pair<QString, QTimeZone>;
+// A zone's name in a locale. A name of the zone's standard time ("Greenwich Mean Time" of London)
+// means the standard offset also on a date when the zone keeps daylight time.
+struct ZoneName
+{
+    QString name;
+    QTimeZone zone;
+    bool standardTime = false;
+};
+
+// The zone that ends a text, and the text before it.
+struct ZoneSplit
+{
+    QString rest;
+    QTimeZone zone;
+    bool standardTime = false;
+};
 
 // The names of a zone in the locale. They are tried longest first, so "Central European Summer
 // Time" wins over a shorter name that ends it.
@@ -19,43 +34,58 @@ void addNamesOf(const QTimeZone& zone, const QLocale& locale, bool withShortName
 {
     if (!zone.isValid())
         return;
+    const auto add = [&](QTimeZone::TimeType type, QTimeZone::NameType nameType) {
+        const QString name = zone.displayName(type, nameType, locale);
+        const bool standard =
+            type == QTimeZone::StandardTime && name != zone.displayName(QTimeZone::DaylightTime, nameType, locale);
+        names.push_back({name, zone, standard});
+    };
     for (const auto type : {QTimeZone::StandardTime, QTimeZone::DaylightTime, QTimeZone::GenericTime}) {
-        names.emplace_back(zone.displayName(type, QTimeZone::LongName, locale), zone);
+        add(type, QTimeZone::LongName);
         if (withShortNames) {
-            names.emplace_back(zone.displayName(type, QTimeZone::ShortName, locale), zone);
-            names.emplace_back(zone.displayName(type, QTimeZone::OffsetName, locale), zone);
+            add(type, QTimeZone::ShortName);
+            add(type, QTimeZone::OffsetName);
         }
     }
     if (withShortNames) {
         const int year = QDate::currentDate().year();
         for (const int month : {1, 7}) {
             const QDateTime sample(QDate(year, month, 1), QTime(12, 0), QTimeZone::utc());
-            names.emplace_back(zone.abbreviation(sample), zone);
+            names.push_back({zone.abbreviation(sample), zone, false});
         }
     }
 }
 
+// The zones whose names a formatter writes for universal and Greenwich time. The list of known
+// zones holds neither ("UTC" there is named "UTC"), so they are always added.
+void addUniversalNames(const QLocale& locale, std::vector<ZoneName>& names)
+{
+    for (const char* id : {"Etc/UTC", "Etc/GMT"})
+        addNamesOf(QTimeZone(id), locale, true, names);
+}
+
 std::vector<ZoneName> longestFirst(std::vector<ZoneName> names)
 {
-    std::erase_if(names, [](const ZoneName& name) { return name.first.trimmed().isEmpty(); });
+    std::erase_if(names, [](const ZoneName& name) { return name.name.trimmed().isEmpty(); });
     std::stable_sort(names.begin(), names.end(),
-                     [](const ZoneName& a, const ZoneName& b) { return a.first.size() > b.first.size(); });
+                     [](const ZoneName& a, const ZoneName& b) { return a.name.size() > b.name.size(); });
     return names;
 }
 
 // The zone whose name ends `text`, and the text before it; `names` are sorted longest first.
-std::optional<std::pair<QString, QTimeZone>> splitZone(const QString& text, const std::vector<ZoneName>& names)
+std::optional<ZoneSplit> splitZone(const QString& text, const std::vector<ZoneName>& names)
 {
-    for (const auto& [name, zone] : names) {
+    for (const ZoneName& candidate : names) {
+        const QString& name = candidate.name;
         if (text.size() > name.size() && text.endsWith(name, Qt::CaseInsensitive) &&
             text.at(text.size() - name.size() - 1).isSpace())
-            return std::pair(text.left(text.size() - name.size()).trimmed(), zone);
+            return ZoneSplit {text.left(text.size() - name.size()).trimmed(), candidate.zone, candidate.standardTime};
     }
     return std::nullopt;
 }
 
 // "GMT", "UTC", or either followed by an offset: "GMT+1", "GMT+01:00", "UTC−0530".
-std::optional<std::pair<QString, QTimeZone>> splitOffsetZone(const QString& text)
+std::optional<ZoneSplit> splitOffsetZone(const QString& text)
 {
     static const QRegularExpression pattern(
         QStringLiteral("\\s(?:GMT|UTC)(?:([+\\-\\x{2212}])(\\d{1,2})(?::?(\\d{2}))?)?$"),
@@ -72,7 +102,7 @@ std::optional<std::pair<QString, QTimeZone>> splitOffsetZone(const QString& text
         seconds = (hours * 3600 + minutes * 60) * (match.captured(1) == u"+" ? 1 : -1);
     }
     const QTimeZone zone = seconds == 0 ? QTimeZone::utc() : QTimeZone(seconds);
-    return std::pair(text.left(match.capturedStart()).trimmed(), zone);
+    return ZoneSplit {text.left(match.capturedStart()).trimmed(), zone, false};
 }
 
 // The long names of every known zone; gathering them is slow, so they are kept per locale.
@@ -91,11 +121,11 @@ const std::vector<ZoneName>& allZoneNames(const QLocale& locale)
     return *found;
 }
 
-std::optional<std::pair<QString, QTimeZone>> splitAnyZone(const QString& text, const QLocale& locale,
-                                                          const QTimeZone& computerZone)
+std::optional<ZoneSplit> splitAnyZone(const QString& text, const QLocale& locale, const QTimeZone& computerZone)
 {
     std::vector<ZoneName> names;
     addNamesOf(computerZone, locale, true, names);
+    addUniversalNames(locale, names);
     if (auto found = splitZone(text, longestFirst(std::move(names))))
         return found;
     if (auto found = splitOffsetZone(text))
@@ -150,7 +180,7 @@ std::optional<QDateTime> parseFullDateTimeText(const QString& text, const QLocal
     const auto zoneSplit = splitAnyZone(normalized, locale, computerZone);
     if (!zoneSplit)
         return std::nullopt;
-    const QString& dateAndTime = zoneSplit->first;
+    const QString& dateAndTime = zoneSplit->rest;
     const QStringList formats = timeFormats(locale);
 
     for (qsizetype i = dateAndTime.size() - 1; i > 0; --i) {
@@ -168,7 +198,9 @@ std::optional<QDateTime> parseFullDateTimeText(const QString& text, const QLocal
         const QDate date = parseDatePart(dateAndTime.left(i).trimmed(), locale);
         if (!date.isValid())
             continue;
-        const QDateTime moment(date, time, zoneSplit->second);
+        QDateTime moment(date, time, zoneSplit->zone);
+        if (zoneSplit->standardTime && moment.isValid() && zoneSplit->zone.isDaylightTime(moment))
+            moment = QDateTime(date, time, QTimeZone(zoneSplit->zone.standardTimeOffset(moment)));
         if (moment.isValid())
             return moment.toUTC();
     }

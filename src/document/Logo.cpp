@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <algorithm>
+
 namespace wux {
 
 namespace {
@@ -27,6 +29,23 @@ QByteArray encodeImage(const QImage& image, const char* format)
     if (!writer.write(image))
         return {};
     return bytes;
+}
+
+// The SVG document of a local file whose extension is exactly "svg"; none otherwise.
+SvgDocument svgDocumentAt(const QUrl& url)
+{
+    if (url.isEmpty() || !url.isLocalFile() || QFileInfo(url.path()).suffix() != QLatin1String("svg"))
+        return {};
+    if (auto parsed = SvgDocument::fromFile(url.toLocalFile()))
+        return *parsed;
+    return {};
+}
+
+QImage boundedImage(const QImage& image)
+{
+    if (image.isNull() || std::max(image.width(), image.height()) <= Logo::maximumImageSide)
+        return image;
+    return image.scaled(Logo::maximumImageSide, Logo::maximumImageSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -56,41 +75,33 @@ void Logo::setOverlayLayoutType(qint64 type)
 
 void Logo::setImage(const QImage& image)
 {
-    setStoredImage({image, {}});
+    Value value = m_value;
+    value.image = {boundedImage(image), {}};
+    setValue(value);
 }
 
-void Logo::setStoredImage(const StoredImage& stored)
+void Logo::setValue(const Value& value)
 {
-    const StoredImage previous = m_image;
-    m_image = stored;
+    const Value previous = m_value;
+    m_value = value;
     m_encodedImageCache.clear();
-    registerUndo(&Logo::setStoredImage, previous, tr("Change Logo Image"));
+    registerUndo(&Logo::setValue, previous, tr("Change Logo Image"));
     Q_EMIT imageChanged();
+    if (!(previous.svgDocument == m_value.svgDocument))
+        Q_EMIT svgDocumentChanged();
 }
 
 void Logo::setSvgDocument(const SvgDocument& document)
 {
-    m_svgDocument = document;
-    m_unreadableSvgData.clear();
+    m_value.svgDocument = document;
+    m_value.unreadableSvgData.clear();
     Q_EMIT svgDocumentChanged();
-}
-
-void Logo::setImageUrl(const QUrl& url)
-{
-    m_imageUrl = url;
-    SvgDocument document;
-    if (!url.isEmpty() && QFileInfo(url.path()).suffix() == QLatin1String("svg") && url.isLocalFile()) {
-        if (auto parsed = SvgDocument::fromFile(url.toLocalFile()))
-            document = *parsed;
-    }
-    setSvgDocument(document);
 }
 
 void Logo::setImage(const QImage& image, const QUrl& url)
 {
     beginUndoGroup();
-    setImage(image);
-    setImageUrl(url);
+    setValue({{boundedImage(image), {}}, url, svgDocumentAt(url), {}});
     setUndoActionName(tr("Add Logo Image"));
     endUndoGroup();
 }
@@ -98,23 +109,23 @@ void Logo::setImage(const QImage& image, const QUrl& url)
 void Logo::removeImage()
 {
     beginUndoGroup();
-    setImage(QImage());
-    setImageUrl(QUrl());
+    setValue({});
     setUndoActionName(tr("Remove Logo Image"));
     endUndoGroup();
 }
 
 QByteArray Logo::imageData() const
 {
-    if (!m_image.data.isEmpty())
-        return m_image.data;
-    if (m_image.image.isNull())
+    const StoredImage& stored = m_value.image;
+    if (!stored.data.isEmpty())
+        return stored.data;
+    if (stored.image.isNull())
         return {};
     if (m_encodedImageCache.isEmpty()) {
-        m_encodedImageCache = encodeImage(m_image.image, "tiff");
+        m_encodedImageCache = encodeImage(stored.image, "tiff");
         // Without the TIFF writer the logo is kept as PNG rather than lost.
         if (m_encodedImageCache.isEmpty())
-            m_encodedImageCache = encodeImage(m_image.image, "png");
+            m_encodedImageCache = encodeImage(stored.image, "png");
     }
     return m_encodedImageCache;
 }
@@ -128,10 +139,10 @@ json::Object Logo::encode() const
     };
     const QByteArray image = imageData();
     object.emplace_back(kImage, image.isEmpty() ? json::Value() : json::Value::fromData(image));
-    if (!m_svgDocument.isNull())
-        object.emplace_back(kSvgDocument, json::Value::fromData(m_svgDocument.xmlData()));
-    else if (!m_unreadableSvgData.isEmpty())
-        object.emplace_back(kSvgDocument, json::Value::fromData(m_unreadableSvgData));
+    if (!m_value.svgDocument.isNull())
+        object.emplace_back(kSvgDocument, json::Value::fromData(m_value.svgDocument.xmlData()));
+    else if (!m_value.unreadableSvgData.isEmpty())
+        object.emplace_back(kSvgDocument, json::Value::fromData(m_value.unreadableSvgData));
     return object;
 }
 
@@ -143,12 +154,12 @@ std::unique_ptr<Logo> Logo::decode(JsonRecord& record)
     logo->m_overlayLayoutType = record.integer(kOverlayLayoutType).value_or(0);
     if (const auto svg = record.data(kSvgDocument)) {
         if (auto document = SvgDocument::fromData(*svg))
-            logo->m_svgDocument = *document;
+            logo->m_value.svgDocument = *document;
         else
-            logo->m_unreadableSvgData = *svg;
+            logo->m_value.unreadableSvgData = *svg;
     }
     if (const auto image = record.data(kImage))
-        logo->m_image = {QImage::fromData(*image), *image};
+        logo->m_value.image = {QImage::fromData(*image), *image};
     if (record.failed())
         return nullptr;
     return logo;

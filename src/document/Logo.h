@@ -31,22 +31,30 @@ public:
 
     qint64 size() const { return m_size; }
     qint64 border() const { return m_border; }
-    const QImage& image() const { return m_image.image; }
-    const SvgDocument& svgDocument() const { return m_svgDocument; }
+    const QImage& image() const { return m_value.image.image; }
+    const SvgDocument& svgDocument() const { return m_value.svgDocument; }
     qint64 overlayLayoutType() const { return m_overlayLayoutType; }
-    const QUrl& imageUrl() const { return m_imageUrl; }
+    const QUrl& imageUrl() const { return m_value.url; }
+
+    // A logo image is kept at most this many pixels on its longer side: far beyond any drawn size,
+    // and small enough that the document holding it can always be read again.
+    static constexpr int maximumImageSide = 4096;
 
     void setSize(qint64 size);
     void setBorder(qint64 border);
+    // Replaces the image only; a larger one is scaled down to `maximumImageSide`. Its undo step
+    // brings back the whole previous logo value.
     void setImage(const QImage& image);
     void setOverlayLayoutType(qint64 type);
     // A plain store: no undo step.
     void setSvgDocument(const SvgDocument& document);
 
     // Adds a logo loaded from `url` as one undo step named "Add Logo Image"; a URL whose extension
-    // is exactly "svg" also loads its SVG document.
+    // is exactly "svg" also loads its SVG document. Undo brings back the previous image, URL and SVG
+    // document together.
     void setImage(const QImage& image, const QUrl& url);
-    // Removes the image, its URL and its SVG document as one undo step named "Remove Logo Image".
+    // Removes the image, its URL and its SVG document as one undo step named "Remove Logo Image",
+    // whose undo brings all three back.
     void removeImage();
 
     json::Object encode() const;
@@ -70,18 +78,24 @@ private:
         QByteArray data;
     };
 
-    void setStoredImage(const StoredImage& stored);
-    void setImageUrl(const QUrl& url);
+    // The image, the address it came from and its SVG document are one value: undo restores them
+    // together, so the SVG export never pairs one logo's source with another's picture.
+    struct Value
+    {
+        StoredImage image;
+        QUrl url;
+        SvgDocument svgDocument;
+        // Stored SVG bytes that are no well-formed XML; written back while no document replaces them.
+        QByteArray unreadableSvgData;
+    };
+
+    void setValue(const Value& value);
     QByteArray imageData() const;
 
     qint64 m_size = 60;
     qint64 m_border = 0;
-    StoredImage m_image;
+    Value m_value;
     mutable QByteArray m_encodedImageCache;
-    QUrl m_imageUrl;
-    SvgDocument m_svgDocument;
-    // Stored SVG bytes that are no well-formed XML; written back while no document replaces them.
-    QByteArray m_unreadableSvgData;
     qint64 m_overlayLayoutType = 0;
 };
 

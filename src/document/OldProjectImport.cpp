@@ -4,6 +4,7 @@
 #include "ContactControllerImport.h"
 #include "Customization.h"
 #include "CustomizationControllerImport.h"
+#include "DocumentFileLimits.h"
 #include "LocationControllerImport.h"
 #include "PhoneControllerImport.h"
 #include "PlainControllerImport.h"
@@ -26,11 +27,11 @@ namespace wux {
 
 namespace {
 
-// A project holds a logo image and its SVG source, so it may be larger than a colour archive.
+// A project holds a logo image and its SVG source, so it may be as large as any document file.
 ArchiveLimits projectLimits()
 {
     ArchiveLimits limits;
-    limits.maxBytes = SvgDocument::kMaxFileBytes;
+    limits.maxBytes = kMaximumDocumentFileSize;
     return limits;
 }
 

@@ -5,6 +5,19 @@
 
 namespace wux {
 
+namespace {
+
+// Archived bytes that hold no colour we read keep the hex text stored beside them.
+Color keepingHexText(const ColorUnarchiveResult& result, const QJsonObject& object, const QString& name)
+{
+    if (result.status == ColorUnarchiveStatus::Color)
+        return result.color;
+    const QJsonValue hex = object.value(hexColorKey(name));
+    return hex.isString() ? result.color.withKeptHexText(hex.toString()) : result.color;
+}
+
+} // namespace
+
 QString archivedColorKey(const QString& name)
 {
     return name + QStringLiteral("AsData");
@@ -25,6 +38,8 @@ json::Value archivedColorValue(const Color& color)
 
 json::Value hexColorValue(const Color& color)
 {
+    if (!color.keptHexText().isEmpty())
+        return json::Value(color.keptHexText());
     return json::Value(color.hexStringWithAlpha());
 }
 
@@ -40,7 +55,7 @@ std::optional<Color> readStoredColor(JsonRecord& record, const QString& name)
         return std::nullopt;
     }
     // A colour, or black for an archive without one; either keeps the bytes it was read from.
-    return result.color;
+    return keepingHexText(result, record.object(), name);
 }
 
 Color readStoredColorLeniently(const JsonRecord& record, const QString& name)
@@ -54,7 +69,7 @@ Color readStoredColorLeniently(const JsonRecord& record, const QString& name)
     if (!decoded)
         return Color::black();
     // Black with the bytes kept, unless they hold a colour.
-    return unarchiveColor(decoded.decoded).color;
+    return keepingHexText(unarchiveColor(decoded.decoded), record.object(), name);
 }
 
 } // namespace wux

@@ -117,4 +117,11 @@ Color Color::withArchivedData(const QByteArray& data) const
     return c;
 }
 
+Color Color::withKeptHexText(const QString& text) const
+{
+    Color c = *this;
+    c.m_keptHexText = text;
+    return c;
+}
+
 } // namespace wux

@@ -49,6 +49,10 @@ public:
     // The archived bytes this colour was read from; empty for a colour made by the program.
     const QByteArray& archivedData() const { return m_archivedData; }
     Color withArchivedData(const QByteArray& data) const;
+    // The hex text stored beside archived bytes that could not be decoded; written back with them,
+    // so readers of the file outside the program see what was there. Empty otherwise.
+    const QString& keptHexText() const { return m_keptHexText; }
+    Color withKeptHexText(const QString& text) const;
 
     bool operator==(const Color& other) const = default;
 
@@ -59,6 +63,7 @@ private:
     double m_alpha = 1.0;
     Model m_model = Model::Gray;
     QByteArray m_archivedData;
+    QString m_keptHexText;
 };
 
 } // namespace wux

@@ -234,9 +234,19 @@ TEST(Fill, AnArchiveWithoutAColourReadsBlackEvenForTheBackground)
     ASSERT_TRUE(fill) << record.error().toStdString();
     EXPECT_EQ(fill->color1().toHexString(), QStringLiteral("#000000"));
     EXPECT_EQ(fill->color2(), Color::white());
-    // The bytes that held no colour are written back unchanged.
+    // The bytes that held no colour are written back unchanged, and so is the hex text beside them.
     const QJsonObject written = test::toQJson(fill->encode());
     EXPECT_EQ(written.value(QStringLiteral("color1AsData")).toString(), QString::fromLatin1(archivedString.toBase64()));
+    EXPECT_EQ(written.value(QStringLiteral("color1AsHex")).toString(), QStringLiteral("#000000ff"))
+        << "no hex text was read, so black's is written";
+
+    QJsonObject withHex = withArchivedColor({}, "color1AsData", archivedString);
+    withHex.insert(QStringLiteral("color1AsHex"), QStringLiteral("#12ab34ff"));
+    JsonRecord hexRecord(withHex);
+    auto kept = BackgroundFill::decode(hexRecord);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(test::toQJson(kept->encode()).value(QStringLiteral("color1AsHex")).toString(),
+              QStringLiteral("#12ab34ff"));
 }
 
 TEST(Fill, RecordsThatFailTheRead)

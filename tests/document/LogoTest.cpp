@@ -118,7 +118,7 @@ TEST(Logo, NewLogoHasItsInitialValues)
     EXPECT_EQ(logo.document(), nullptr);
 }
 
-TEST_F(LogoFiles, AddingAnSvgFileIsOneStepWhoseUndoKeepsTheDocument)
+TEST_F(LogoFiles, AddingAnSvgFileIsOneStepWhoseUndoTakesBackImageUrlAndDocument)
 {
     const QUrl url = write(QStringLiteral("logo.svg"), kSvg);
     Logo logo;
@@ -137,12 +137,15 @@ TEST_F(LogoFiles, AddingAnSvgFileIsOneStepWhoseUndoKeepsTheDocument)
 
     m_doc.undo()->undo();
     EXPECT_TRUE(logo.image().isNull()) << "a first logo goes back to no image";
-    EXPECT_EQ(logo.svgDocument().xmlData(), kSvg) << "undo runs the image's step only";
-    EXPECT_EQ(logo.imageUrl(), url);
+    EXPECT_TRUE(logo.svgDocument().isNull()) << "the image, its address and its SVG are one value";
+    EXPECT_TRUE(logo.imageUrl().isEmpty());
+    EXPECT_EQ(svgChanged.count(), 2);
     EXPECT_FALSE(m_doc.undo()->canUndo());
 
     m_doc.undo()->redo();
     EXPECT_EQ(logo.image(), sampleImage());
+    EXPECT_EQ(logo.svgDocument().xmlData(), kSvg);
+    EXPECT_EQ(logo.imageUrl(), url);
 }
 
 TEST_F(LogoFiles, OnlyAReadableFileWithTheLowerCaseSvgExtensionGivesADocument)
@@ -186,7 +189,7 @@ TEST_F(LogoFiles, AFileNameThatNeedsPercentEncodingIsFound)
     EXPECT_EQ(logo.svgDocument().xmlData(), kSvg);
 }
 
-TEST_F(LogoFiles, RemovingTheImageIsOneStepWhoseUndoBringsBackOnlyTheImage)
+TEST_F(LogoFiles, RemovingTheImageIsOneStepWhoseUndoBringsBackTheWholeLogo)
 {
     Logo logo;
     logo.setDocument(&m_doc);
@@ -203,9 +206,32 @@ TEST_F(LogoFiles, RemovingTheImageIsOneStepWhoseUndoBringsBackOnlyTheImage)
 
     m_doc.undo()->undo();
     EXPECT_EQ(logo.image(), sampleImage());
-    EXPECT_TRUE(logo.svgDocument().isNull());
-    EXPECT_TRUE(logo.imageUrl().isEmpty());
+    EXPECT_EQ(logo.svgDocument().xmlData(), kSvg);
+    EXPECT_FALSE(logo.imageUrl().isEmpty());
     EXPECT_EQ(m_doc.undo()->undoMenuItemTitle(), QStringLiteral("Undo Add Logo Image"));
+}
+
+TEST(Logo, ALargerImageIsKeptAtTheLargestSideAndItsShape)
+{
+    const struct
+    {
+        QSize in;
+        QSize kept;
+    } cases[] = {
+        {{4096, 10}, {4096, 10}},
+        {{8000, 6000}, {4096, 3072}},
+        {{3000, 9000}, {1365, 4096}},
+    };
+    for (const auto& c : cases) {
+        QImage image(c.in, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        Logo logo;
+        logo.setImage(image);
+        EXPECT_EQ(logo.image().size(), c.kept) << c.in.width() << "x" << c.in.height();
+        logo.setImage(image, QUrl::fromLocalFile(QStringLiteral("/nowhere/logo.png")));
+        EXPECT_EQ(logo.image().size(), c.kept) << "also when added from a file";
+        EXPECT_EQ(logo.image().pixel(c.kept.width() / 2, c.kept.height() / 2), QColor(Qt::darkCyan).rgb());
+    }
 }
 
 TEST(Logo, EverySetIsAStepAlsoForAnUnchangedValue)

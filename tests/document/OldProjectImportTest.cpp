@@ -454,6 +454,37 @@ TEST(FullDateTimeText, ReadsTheLongFormsOfALocale)
     }
 }
 
+// The names a full-style formatter writes for UTC and GMT read whatever zone the computer is in.
+TEST(FullDateTimeText, ReadsTheUniversalAndGreenwichNamesInEveryComputerZone)
+{
+    const struct
+    {
+        const char* locale;
+        const char* text;
+        QDateTime expected;
+    } cases[] = {
+        {"en_US", "Tuesday, March 5, 2024 at 12:00:00 PM Coordinated Universal Time", instant("2024-03-05T12:00:00Z")},
+        {"en_US", "Tuesday, March 5, 2024 at 12:00:00\u202fPM Coordinated Universal Time",
+         instant("2024-03-05T12:00:00Z")},
+        {"en_US", "Tuesday, March 5, 2024 at 12:00:00 PM Greenwich Mean Time", instant("2024-03-05T12:00:00Z")},
+        {"en_US", "Monday, July 1, 2024 at 12:00:00 PM Greenwich Mean Time", instant("2024-07-01T12:00:00Z")},
+        {"en_US", "Tuesday, March 5, 2024 at 12:00:00 PM UTC", instant("2024-03-05T12:00:00Z")},
+        {"en_US", "Tuesday, March 5, 2024 at 12:00:00 PM GMT", instant("2024-03-05T12:00:00Z")},
+        {"de_DE", "Dienstag, 5. März 2024 um 12:00:00 Koordinierte Weltzeit", instant("2024-03-05T12:00:00Z")},
+        {"de_DE", "Dienstag, 5. März 2024 um 12:00:00 Mittlere Greenwich-Zeit", instant("2024-03-05T12:00:00Z")},
+    };
+    for (const char* computer : {"Etc/UTC", "UTC", "Etc/GMT", "Europe/London", "America/New_York", "Asia/Tokyo"}) {
+        const QTimeZone computerZone = zone(computer);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(computer) + ": " + c.text);
+            const std::optional<QDateTime> moment =
+                parseFullDateTimeText(QString::fromUtf8(c.text), QLocale(QLatin1String(c.locale)), computerZone);
+            ASSERT_TRUE(moment.has_value());
+            EXPECT_EQ(*moment, c.expected);
+        }
+    }
+}
+
 TEST(FullDateTimeText, RefusesTextsThatDoNotReadAsAWhole)
 {
     const QTimeZone berlin = zone("Europe/Berlin");

@@ -105,15 +105,18 @@ TEST(Shadow, ColourProblemsReadAsBlackAndNeverFail)
 
 TEST(Shadow, UndecodableColourBytesAreWrittenBackUnchanged)
 {
-    JsonRecord record(test::parseObject(R"({"colorAsData": "aGVsbG8gd29ybGQ="})"));
+    JsonRecord record(test::parseObject(R"({"colorAsData": "aGVsbG8gd29ybGQ=", "colorAsHex": "#336699cc"})"));
     auto shadow = Shadow::decode(record);
     ASSERT_TRUE(shadow);
-    EXPECT_EQ(test::toQJson(shadow->encode()).value(QStringLiteral("colorAsData")).toString(),
-              QStringLiteral("aGVsbG8gd29ybGQ="));
+    const QJsonObject kept = test::toQJson(shadow->encode());
+    EXPECT_EQ(kept.value(QStringLiteral("colorAsData")).toString(), QStringLiteral("aGVsbG8gd29ybGQ="));
+    EXPECT_EQ(kept.value(QStringLiteral("colorAsHex")).toString(), QStringLiteral("#336699cc"))
+        << "the hex text beside the kept bytes is kept too";
     shadow->setColor(Color::fromSrgb(1, 0, 0));
-    EXPECT_NE(test::toQJson(shadow->encode()).value(QStringLiteral("colorAsData")).toString(),
-              QStringLiteral("aGVsbG8gd29ybGQ="))
+    const QJsonObject replaced = test::toQJson(shadow->encode());
+    EXPECT_NE(replaced.value(QStringLiteral("colorAsData")).toString(), QStringLiteral("aGVsbG8gd29ybGQ="))
         << "a colour the user set replaces the kept bytes";
+    EXPECT_EQ(replaced.value(QStringLiteral("colorAsHex")).toString(), QStringLiteral("#ff0000ff"));
 }
 
 TEST(Shadow, WrongTypesFailTheRead)
