@@ -17,11 +17,7 @@ using namespace Qt::StringLiterals;
 namespace wux {
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::fileBytes;
 
 // Runs one of the committed fixture scripts; the large files are made at test time, never stored.
 void runFixtureScript(const QString& script, const QStringList& arguments)

@@ -16,11 +16,7 @@ using namespace Qt::StringLiterals;
 namespace wux {
 namespace {
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using test::fileBytes;
 
 void writeBytes(const QString& path, const QByteArray& bytes)
 {

@@ -22,6 +22,12 @@ QByteArray readFixture(const QString& name)
     return file.readAll();
 }
 
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 void endEventLoopTurn()
 {
     QCoreApplication::sendPostedEvents();

@@ -11,6 +11,9 @@ QString fixturePath(const QString& name);
 // Bytes of a file under tests/fixtures; fails the running test when it cannot be read.
 QByteArray readFixture(const QString& name);
 
+// Bytes of any file; empty when it is missing or cannot be read.
+QByteArray fileBytes(const QString& path);
+
 // Ends the current event-loop turn: runs posted events and queued calls once.
 void endEventLoopTurn();
 
