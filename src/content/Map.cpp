@@ -80,13 +80,13 @@ QString formattedDegrees(double value)
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-QString geoNumber(double value)
+} // namespace
+
+QString Map::degreesText(double value)
 {
     const QString text = formattedDegrees(value);
     return text.isEmpty() ? u"0"_s : text;
 }
-
-} // namespace
 
 Map::Map(QObject* parent)
     : ContentItem(parent)
@@ -105,7 +105,7 @@ void Map::setCoordinate(const QPointF& coordinate)
 
 QString Map::qrString() const
 {
-    return u"geo:"_s + geoNumber(m_coordinate.x()) + u',' + geoNumber(m_coordinate.y());
+    return u"geo:"_s + degreesText(m_coordinate.x()) + u',' + degreesText(m_coordinate.y());
 }
 
 QString Map::description() const

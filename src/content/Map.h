@@ -31,6 +31,10 @@ public:
     // separator.
     QString qrString() const override;
 
+    // A number of degrees as the link writes it: at most six fraction digits, POSIX digits and
+    // separator, "0" for a number that is not finite.
+    static QString degreesText(double value);
+
     // Both numbers rounded to whole degrees: "48, 17".
     QString description() const;
 
