@@ -75,7 +75,7 @@ void drawForeground(QPainter& painter, const QRDraw& draw, const DrawGeometry& g
     if (draw.hasInnerShadow() && draw.innerShadowColor()) {
         const ShadowParameters shadow =
             designShadow(draw.innerShadowColor()->toQColor(), draw.innerShadowSize(), draw.innerShadowAngle(),
-                         g.pixelResolution, 2.0 * g.pixelResolution / 3.0);
+                         g.pixelResolution, innerShadowBlurRadius(g.pixelResolution));
         placeShadow(painter, square, outsideShapes(draw.imgQRPixels()), shadow);
     }
 }
@@ -95,7 +95,7 @@ void drawPage(QPainter& painter, const QRDraw& draw, const DrawGeometry& g, bool
     if (draw.hasOuterShadow() && draw.outerShadowColor()) {
         const ShadowParameters shadow =
             designShadow(draw.outerShadowColor()->toQColor(), draw.outerShadowSize(), draw.outerShadowAngle(),
-                         g.pixelResolution, g.pixelResolution / 3.0);
+                         g.pixelResolution, outerShadowBlurRadius(g.pixelResolution));
         placeShadow(painter, square, draw.imgQRPixels(), shadow);
     }
     painter.save();

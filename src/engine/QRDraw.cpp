@@ -682,7 +682,7 @@ void QRDraw::drawQRColor(const DrawGeometry& g)
     if (m_hasInnerShadow && m_innerShadowColor) {
         const ShadowParameters shadow =
             designShadow(m_innerShadowColor->toQColor(), m_innerShadowSize, m_innerShadowAngle, m_pixelResolution,
-                         2.0 * m_pixelResolution / 3.0);
+                         innerShadowBlurRadius(m_pixelResolution));
         drawImageWithShadow(painter, wholeSquare(g), innerShadow(), shadow);
     } else if (m_hasInnerShadow) {
         // Without a colour there is no shadow, only the whitening outside the shapes.
@@ -743,8 +743,9 @@ void QRDraw::drawCodeAndLogo(QPainter& painter, const DrawGeometry& g) const
         drawLogo(painter, g, m_nsLogoImage, m_logoLayout, m_logoSizeNum);
     painter.save();
     if (m_hasOuterShadow && m_outerShadowColor) {
-        const ShadowParameters shadow = designShadow(m_outerShadowColor->toQColor(), m_outerShadowSize,
-                                                     m_outerShadowAngle, m_pixelResolution, m_pixelResolution / 3.0);
+        const ShadowParameters shadow =
+            designShadow(m_outerShadowColor->toQColor(), m_outerShadowSize, m_outerShadowAngle, m_pixelResolution,
+                         outerShadowBlurRadius(m_pixelResolution));
         drawImageWithShadow(painter, wholeSquare(g), m_imgColoredQRCode, shadow);
     } else {
         drawImageUpright(painter, wholeSquare(g), m_imgColoredQRCode);

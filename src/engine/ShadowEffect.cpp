@@ -240,6 +240,21 @@ void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<in
 
 } // namespace
 
+double outerShadowBlurRadius(float pixelResolution)
+{
+    return pixelResolution / 3.0;
+}
+
+double innerShadowBlurRadius(float pixelResolution)
+{
+    return 2.0 * pixelResolution / 3.0;
+}
+
+double shadowSigma(double blurRadius)
+{
+    return std::max(0.0, blurRadius) / 2;
+}
+
 ShadowParameters designShadow(const QColor& color, float length, std::int32_t angle, float pixelResolution,
                               double blurRadius)
 {
@@ -259,7 +274,7 @@ namespace {
 // The shadow into `result`, which is reused when it has the size and nobody else holds it.
 void shadowInto(QImage& result, const QImage& source, const QColor& color, double blurRadius, int* margin)
 {
-    const double sigma = std::max(0.0, blurRadius) / 2;
+    const double sigma = shadowSigma(blurRadius);
     const int grow = int(std::ceil(3 * sigma)) + 1;
     if (margin)
         *margin = grow;

@@ -20,6 +20,13 @@ struct ShadowParameters
     QColor color = Qt::black;
 };
 
+// Blur radii of the design's outer and inner shadows at module size pixelResolution.
+double outerShadowBlurRadius(float pixelResolution);
+double innerShadowBlurRadius(float pixelResolution);
+
+// The standard deviation of the Gaussian a blur radius stands for.
+double shadowSigma(double blurRadius);
+
 // The shadow of the design: length L and angle A in degrees cast it by (sin A, cos A) × L × pr / 10
 // (y up: 0 upward, 90 to the right), in the colour made opaque.
 ShadowParameters designShadow(const QColor& color, float length, std::int32_t angle, float pixelResolution,

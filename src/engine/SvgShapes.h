@@ -4,8 +4,8 @@
 #include "RandomSource.h"
 
 #include <QByteArray>
-#include <QPointF>
-#include <QSizeF>
+#include <QPainterPath>
+#include <QTransform>
 
 #include <cstdint>
 #include <initializer_list>
@@ -58,19 +58,15 @@ void appendSvgNumber(QByteArray& out, double value);
 void appendSvg(QByteArray& out, const char* pattern, std::initializer_list<SvgArg> args = {});
 QByteArray svgText(const char* pattern, std::initializer_list<SvgArg> args = {});
 
-// The d attribute (d="...") of a width × height square at point (y downwards) whose corners named in
-// roundness (ModuleCorner bits) are rounded with min(width, height) × radius.
-QByteArray drawSVGPointWithSize(QSizeF size, QPointF point, float radius, std::uint8_t roundness);
+// Path data ("M x,y L x,y C x,y x,y x,y Z M ...") of the path with every point mapped through
+// place; each subpath is closed. Empty for an empty path.
+QByteArray svgPathData(const QPainterPath& path, const QTransform& place);
 
-// The same, followed for a rotation above 0 by a rotate transform about point + (u·width, v·height),
-// with the pivot given as the fractions (u, v).
-QByteArray drawSVGPointWithSize(QSizeF size, QPointF point, float radius, std::uint8_t roundness, int rotation,
-                                QPointF aroundPoint);
-
-// The shape elements of the module pass, in module order, each ending with a line feed. Finder
-// areas are left out when g.controlPointsStyle is not 0; rotations of pixel style 7 are drawn from
-// random. Empty without a mask.
-std::vector<QByteArray> svgModuleShapes(const DrawGeometry& g, const std::uint8_t* mask, RandomSource& random);
+// Every module shape of the pixel style as one path element, the raster's shapes turned into the
+// y-down frame: subpaths that touch or overlap fill as one under the non-zero rule, so their shared
+// edges are never antialiased twice. Finder areas are left out when g.controlPointsStyle is not 0;
+// rotations of pixel style 7 are drawn from random. Empty without a mask or a dark module.
+QByteArray svgModuleShape(const DrawGeometry& g, const std::uint8_t* mask, RandomSource& random);
 
 // One shape element with its clip id.
 struct SvgClipShape

@@ -1,6 +1,8 @@
 #include "SvgWriter.h"
 
 #include "ControlPoints.h"
+#include "LogoPlacement.h"
+#include "ShadowEffect.h"
 #include "SvgShapes.h"
 
 #include <QBuffer>
@@ -130,17 +132,22 @@ bool shadowIsWritten(const SvgShadow& shadow)
     return shadow.isOn && shadow.color.has_value();
 }
 
+// Both filters blur as the raster does and blend in sRGB, as the raster does, so the shadow keeps
+// its colour and depth.
 void appendOuterShadow(QByteArray& out, const SvgShadow& shadow, float pr)
 {
     const QPointF offset = svgShadowOffset(shadow.size, shadow.angle, pr);
     const Color& c = *shadow.color;
-    out.append("\t<filter id=\"outerShadow\">\n");
-    appendSvg(out, "\t\t<feOffset result=\"outerShadowOffset\" in=\"SourceAlpha\" dx=\"%f\" dy=\"%f\" />\n",
+    out.append("\t<filter id=\"outerShadow\" color-interpolation-filters=\"sRGB\">\n");
+    // The colour matrix takes only the alpha; it reads the whole graphic because librsvg keeps a
+    // matrix over the alpha alone colourless.
+    appendSvg(out, "\t\t<feOffset result=\"outerShadowOffset\" in=\"SourceGraphic\" dx=\"%f\" dy=\"%f\" />\n",
               {offset.x(), offset.y()});
     appendSvg(out,
               "\t\t<feColorMatrix type=\"matrix\" values=\"0 0 0 %f 0   0 0 0 %f 0     0 0 0 %f 0     0 0 0 1 0\"/>\n",
               {c.red(), c.green(), c.blue()});
-    appendSvg(out, "\t\t<feGaussianBlur stdDeviation=\"%f\"  result=\"outerShadow\"/>\n", {pr / 3});
+    appendSvg(out, "\t\t<feGaussianBlur stdDeviation=\"%f\"  result=\"outerShadow\"/>\n",
+              {shadowSigma(outerShadowBlurRadius(pr))});
     out.append("\t\t<feMerge>\n"
                "\t\t\t<feMergeNode in=\"outerShadow\"/>\n"
                "\t\t\t<feMergeNode in=\"SourceGraphic\"/>\n"
@@ -151,9 +158,10 @@ void appendOuterShadow(QByteArray& out, const SvgShadow& shadow, float pr)
 void appendInnerShadow(QByteArray& out, const SvgShadow& shadow, float pr)
 {
     const QPointF offset = svgShadowOffset(shadow.size, shadow.angle, pr);
-    out.append("\t<filter id=\"innerShadow\">\n");
+    out.append("\t<filter id=\"innerShadow\" color-interpolation-filters=\"sRGB\">\n");
     appendSvg(out, "\t\t<feOffset dx=\"%f\" dy=\"%f\" />\n", {offset.x(), offset.y()});
-    appendSvg(out, "\t\t<feGaussianBlur stdDeviation='%f' result='offset-blur' />\n", {pr / 3});
+    appendSvg(out, "\t\t<feGaussianBlur stdDeviation='%f' result='offset-blur' />\n",
+              {shadowSigma(innerShadowBlurRadius(pr))});
     out.append("\t\t<feComposite operator=\"out\" in=\"SourceGraphic\" in2=\"offset-blur\" result=\"inverse\" />\n");
     appendSvg(out, "\t\t<feFlood flood-color=\"%@\" flood-opacity=\"1.0\" result=\"color\" />\n", {hex(*shadow.color)});
     out.append("\t\t<feComposite operator=\"in\" in=\"color\" in2=\"inverse\" result=\"shadow\" />\n"
@@ -227,8 +235,9 @@ void insertLogoSVG(QByteArray& out, const SvgDrawing& d)
     QSizeF rootSize;
     const QByteArray root =
         logo.document.isNull() ? QByteArray() : svgRootElementText(logo.document.xmlData(), &rootSize);
-    const std::optional<SvgLogoFrame> frame = svgLogoFrame(
-        d.geometry, logo.image, root.isEmpty() ? std::nullopt : std::optional<QSizeF>(rootSize), logo.sizePercent);
+    const std::optional<SvgLogoFrame> frame =
+        svgLogoFrame(d.geometry, logo.image, root.isEmpty() ? std::nullopt : std::optional<QSizeF>(rootSize),
+                     logo.layout, logo.sizePercent);
     if (!frame)
         return;
     const QRectF& r = frame->rect;
@@ -348,7 +357,7 @@ QPointF svgShadowOffset(float size, std::int32_t angle, float pixelResolution)
 }
 
 std::optional<SvgLogoFrame> svgLogoFrame(const DrawGeometry& g, const QImage& image, std::optional<QSizeF> rootSize,
-                                         std::int32_t sizePercent)
+                                         std::int32_t layout, std::int32_t sizePercent)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         return std::nullopt;
@@ -365,27 +374,10 @@ std::optional<SvgLogoFrame> svgLogoFrame(const DrawGeometry& g, const QImage& im
         if (!(H >= 0.001))
             H = image.height();
     }
-    const double pr = g.pixelResolution;
-    const double box = (g.width - 16) * pr;
-    const double code = g.width * pr;
-    double width = 0, height = 0;
-    if (W <= H) {
-        width = box;
-        height = box * H / W;
-        if (height > code) {
-            height = code;
-            width = code * W / H;
-        }
-    } else {
-        height = box;
-        width = box * W / H;
-        if (width > code) {
-            width = code;
-            height = code * H / W;
-        }
-    }
-    width *= sizePercent / 100.0;
-    height *= sizePercent / 100.0;
+    // Fitted as the raster fits it, so that a logo covering the whole image covers it here too.
+    const QSizeF size = logoSize(g, QSizeF(W, H), layout, sizePercent);
+    const double width = size.width();
+    const double height = size.height();
     if (!(width > 0) || !(height > 0))
         return std::nullopt;
     const float side = 2 * g.border + float(g.width) * g.pixelResolution;
@@ -507,8 +499,8 @@ QByteArray svgQRDocument(const SvgDrawing& d, bool transparent, RandomSource& ra
 
     const std::vector<SvgClipShape> finders = drawControlPointsStyleSVG(g, d.eyeColors.colorType);
     int id = int(finders.size());
-    for (const QByteArray& shape : svgModuleShapes(g, d.mask, random))
-        out.append(svgClipPath(++id, shape));
+    if (const QByteArray modules = svgModuleShape(g, d.mask, random); !modules.isEmpty())
+        out.append(svgClipPath(++id, modules));
     for (const SvgClipShape& finder : finders)
         out.append(svgClipPath(finder.id, finder.shape));
     for (int n = 1; n <= id; ++n)

@@ -91,10 +91,11 @@ struct SvgLogoFrame
     QRectF rect;
     QSizeF naturalSize;
 };
-// Nothing when there is no logo or its fitted size is empty. rootWidth and rootHeight are the
-// numbers read from the SVG document's root element, or nothing without a usable one.
+// Fitted and centred as the raster places the logo of that layout. Nothing when there is no logo or
+// its fitted size is empty. rootSize holds the numbers read from the SVG document's root element, or
+// nothing without a usable one.
 std::optional<SvgLogoFrame> svgLogoFrame(const DrawGeometry& g, const QImage& image, std::optional<QSizeF> rootSize,
-                                         std::int32_t sizePercent);
+                                         std::int32_t layout, std::int32_t sizePercent);
 
 // The leading number of an attribute text ("200px" gives 200); 0 when it starts with none.
 double leadingNumber(const QString& text);

@@ -1,4 +1,6 @@
 #include "QRDrawTestSupport.h"
+#include "SvgRenderSupport.h"
+#include "engine/FinderShapes.h"
 #include "engine/ModuleShapes.h"
 #include "engine/QRDraw.h"
 #include "engine/SvgShapes.h"
@@ -96,31 +98,6 @@ void expectFixture(const QByteArray& actual, const QString& name)
     EXPECT_EQ(actual.toStdString(), readFixture(relative).toStdString()) << name.toStdString();
 }
 
-// Renders the document with librsvg at its own size; a null image when rsvg-convert fails.
-QImage rasterize(const QByteArray& svg)
-{
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("code.svg"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(svg) != svg.size())
-        return {};
-    file.close();
-    QProcess rsvg;
-    rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("--format=png"), path});
-    if (!rsvg.waitForFinished(60000) || rsvg.exitStatus() != QProcess::NormalExit || rsvg.exitCode() != 0)
-        return {};
-    QImage image = QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
-    if (image.isNull())
-        return {};
-    // Transparent areas count as white, as on paper.
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(0, 0, image);
-    painter.end();
-    return flat;
-}
-
 // Every clip path id that is shown must be defined, and every defined one shown once.
 void expectClipIdsConsistent(const QByteArray& svg, const std::string& context)
 {
@@ -163,12 +140,20 @@ std::vector<std::uint8_t> maskWith(const std::vector<QRPoint>& dark, int width =
     return neighbourMaskOf(modules.data(), width);
 }
 
-std::string join(const std::vector<QByteArray>& shapes)
+// The outline of a path or circle element the writer produces.
+QPainterPath outlineOfShape(const QByteArray& element)
 {
-    std::string out;
-    for (const QByteArray& s : shapes)
-        out += s.toStdString();
-    return out;
+    const QString text = QString::fromLatin1(element);
+    const QRegularExpressionMatch circle =
+        QRegularExpression(QStringLiteral("<circle cx=\"([-0-9.]+)\" cy=\"([-0-9.]+)\" r=\"([-0-9.]+)\"")).match(text);
+    QPainterPath path;
+    if (circle.hasMatch()) {
+        const double r = circle.captured(3).toDouble();
+        path.addEllipse(QPointF(circle.captured(1).toDouble(), circle.captured(2).toDouble()), r, r);
+        return path;
+    }
+    const QRegularExpressionMatch data = QRegularExpression(QStringLiteral("<path d=\"([^\"]*)\"")).match(text);
+    return data.hasMatch() ? pathFromSvgData(data.captured(1).toLatin1()) : path;
 }
 
 } // namespace
@@ -231,256 +216,71 @@ TEST(SvgExportTest, ShadowOffsetsFollowTheAngleInTheYDownFrame)
 
 // --- Module shapes ---------------------------------------------------------------------------------
 
-TEST(SvgExportTest, LoneModuleWithHalfRadiusIsRoundedAtEveryCorner)
+TEST(SvgExportTest, PathDataClosesEverySubpath)
 {
-    EXPECT_EQ(drawSVGPointWithSize(QSizeF(4, 4), QPointF(8, 8), 0.5f, AllCorners).toStdString(),
-              "d=\"M10.000000,8.000000 L10.000000,8.000000 C11.000000,8.000000,12.000000,9.000000,12.000000,10.000000"
-              " L12.000000,10.000000 C12.000000,11.000000,11.000000,12.000000,10.000000,12.000000"
-              " L10.000000,12.000000 C9.000000,12.000000,8.000000,11.000000,8.000000,10.000000"
-              " L8.000000,10.000000 C8.000000,9.000000,9.000000,8.000000,10.000000,8.000000\"");
+    QPainterPath path;
+    path.addRect(QRectF(1, 2, 3, 4));
+    path.moveTo(0, 0);
+    path.cubicTo(1, 0, 2, 1, 2, 2);
+    EXPECT_EQ(svgPathData(path, QTransform(1, 0, 0, -1, 0, 10)).toStdString(),
+              "M1.000000,8.000000 L4.000000,8.000000 L4.000000,4.000000 L1.000000,4.000000 L1.000000,8.000000 Z"
+              " M0.000000,10.000000 C1.000000,10.000000 2.000000,9.000000 2.000000,8.000000 Z");
+    EXPECT_TRUE(svgPathData(QPainterPath(), QTransform()).isEmpty());
 }
 
-TEST(SvgExportTest, UnroundedSquareRepeatsItsCornerPoints)
+TEST(SvgExportTest, AllModulesOfAStyleAreOnePathElement)
 {
-    EXPECT_EQ(drawSVGPointWithSize(QSizeF(2, 2), QPointF(1, 3), 0, 0).toStdString(),
-              "d=\"M1.000000,3.000000 L3.000000,3.000000 L3.000000,3.000000 L3.000000,5.000000 L3.000000,5.000000"
-              " L1.000000,5.000000 L1.000000,5.000000 L1.000000,3.000000 L1.000000,3.000000\"");
-    // With a radius the straight runs keep their length; only the named corners are curves.
-    EXPECT_EQ(drawSVGPointWithSize(QSizeF(2, 2), QPointF(1, 3), 0.25f, TopRightCorner).toStdString(),
-              "d=\"M1.000000,3.000000 L2.500000,3.000000 C2.750000,3.000000,3.000000,3.250000,3.000000,3.500000"
-              " L3.000000,4.500000 L3.000000,5.000000 L1.500000,5.000000 L1.000000,5.000000 L1.000000,3.500000"
-              " L1.000000,3.000000\"");
-    // The rotated form appends its transform only for an angle above 0.
-    EXPECT_TRUE(drawSVGPointWithSize(QSizeF(2, 2), QPointF(1, 3), 0, 0, 45, QPointF(0.5, 1))
-                    .endsWith("3.000000\" transform=\"rotate(45 2.000000 5.000000)\""));
-    EXPECT_FALSE(drawSVGPointWithSize(QSizeF(2, 2), QPointF(1, 3), 0, 0, 0, QPointF(0.5, 1)).contains("transform"));
-}
-
-TEST(SvgExportTest, ClassicStyleRoundsOnlyWithAPointRadius)
-{
-    const std::vector<std::uint8_t> mask = maskWith({{10, 10}});
-    FixedRandomSource random(0);
-    const std::vector<QByteArray> square = svgModuleShapes(geometry21(2), mask.data(), random);
-    ASSERT_EQ(square.size(), 1u);
-    EXPECT_EQ(square[0].toStdString(),
-              "<path " + drawSVGPointWithSize(QSizeF(2, 2), QPointF(24, 24), 0, 0).toStdString() +
-                  " fill=\"#000\" />\n");
-    const std::vector<QByteArray> round = svgModuleShapes(geometry21(2, 0, 0.5f), mask.data(), random);
-    ASSERT_EQ(round.size(), 1u);
-    EXPECT_EQ(round[0].toStdString(),
-              "<path " + drawSVGPointWithSize(QSizeF(2, 2), QPointF(24, 24), 0.5f, AllCorners).toStdString() +
-                  " fill=\"#000\" />\n");
-}
-
-TEST(SvgExportTest, ChainedPairGetsTwoSquaresAndTwoLinks)
-{
+    // A horizontal pair at module size 2: one element with the raster's square of each module, in
+    // the y-down frame. The shared edge runs once up and once down, so it fills as one area.
     const std::vector<std::uint8_t> mask = maskWith({{4, 6}, {5, 6}});
     FixedRandomSource random(0);
-    const std::vector<QByteArray> shapes = svgModuleShapes(geometry21(10, 2, 0.2f), mask.data(), random);
-    ASSERT_EQ(shapes.size(), 4u);
-    EXPECT_EQ(join(shapes),
-              "<rect fill=\"#000\" x=\"60.500000\" y=\"80.500000\" width=\"9.000000\" height=\"9.000000\" "
-              "rx=\"2.000000\" />\n"
-              "<rect fill=\"#000\" x=\"65.000000\" y=\"82.500000\" width=\"5.000000\" height=\"5.000000\" />\n"
-              "<rect fill=\"#000\" x=\"70.500000\" y=\"80.500000\" width=\"9.000000\" height=\"9.000000\" "
-              "rx=\"2.000000\" />\n"
-              "<rect fill=\"#000\" x=\"70.000000\" y=\"82.500000\" width=\"5.000000\" height=\"5.000000\" />\n");
+    EXPECT_EQ(svgModuleShape(geometry21(2), mask.data(), random).toStdString(),
+              "<path d=\"M12.000000,18.000000 L14.000000,18.000000 L14.000000,16.000000 L12.000000,16.000000"
+              " L12.000000,18.000000 Z M14.000000,18.000000 L16.000000,18.000000 L16.000000,16.000000"
+              " L14.000000,16.000000 L14.000000,18.000000 Z\" fill=\"#000\" />\n");
+    // No dark module, no element; the document then shows no module clip path at all.
+    const std::vector<std::uint8_t> light = maskWith({});
+    EXPECT_TRUE(svgModuleShape(geometry21(2), light.data(), random).isEmpty());
+    SvgDrawing drawing;
+    drawing.geometry = geometry21(2);
+    drawing.mask = light.data();
+    EXPECT_FALSE(svgQRDocument(drawing, false, random, 1).contains("qr_code_part"));
 }
 
-TEST(SvgExportTest, TriangledStyleTurnsIsolatedModulesByTheirPosition)
+TEST(SvgExportTest, TouchingModulesShowNoSeamsAtANonIntegerScale)
 {
-    struct Case
-    {
-        QRPoint module;
-        const char* rotation;
-    };
-    const Case cases[] = {
-        {{2, 9}, "rotate(-180 "}, // row 9, column 2
-        {{1, 8}, "rotate(0 "},
-        {{3, 9}, "rotate(-270 "},
-    };
-    for (const Case& c : cases) {
-        const std::vector<std::uint8_t> mask = maskWith({c.module});
-        FixedRandomSource random(0);
-        const std::vector<QByteArray> shapes = svgModuleShapes(geometry21(10, 8), mask.data(), random);
-        ASSERT_EQ(shapes.size(), 1u);
-        EXPECT_TRUE(shapes[0].contains(c.rotation)) << shapes[0].toStdString();
+    // A 5 × 5 block of dark modules, and the bars of the stripe styles, rendered by librsvg at 1.37
+    // times: inside them every pixel is as dark as the fill, with no light line where modules meet.
+    std::vector<QRPoint> block;
+    for (int r = 8; r <= 12; ++r) {
+        for (int c = 8; c <= 12; ++c)
+            block.push_back({c, r});
     }
-}
-
-TEST(SvgExportTest, TriangledStyleTurnsAModuleWithOneNeighbourTowardsIt)
-{
-    // (column, row) of the module and of its only neighbour, and the expected turn of the first shape.
-    struct Case
-    {
-        QRPoint module;
-        QRPoint neighbour;
-        const char* rotation;
-    };
-    const Case cases[] = {
-        {{10, 10}, {10, 11}, "rotate(0 "},
-        {{10, 10}, {9, 10}, "rotate(90 "},
-        {{10, 10}, {10, 9}, "rotate(180 "},
-        {{10, 10}, {11, 10}, "rotate(270 "},
-    };
-    for (const Case& c : cases) {
-        const std::vector<std::uint8_t> mask = maskWith({c.module, c.neighbour});
+    const std::vector<std::uint8_t> mask = maskWith(block);
+    for (const qint32 style : {0, 5, 8, 9, 10, 11}) {
+        SvgDrawing drawing;
+        drawing.geometry = geometry21(10, style);
+        drawing.mask = mask.data();
+        drawing.background = {0, Color::white(), Color::white(), 0};
+        drawing.foreground = {0, Color::black(), Color::black(), 0};
         FixedRandomSource random(0);
-        const std::vector<QByteArray> shapes = svgModuleShapes(geometry21(10, 8), mask.data(), random);
-        ASSERT_EQ(shapes.size(), 2u);
-        const QByteArray& first = c.neighbour.y < c.module.y || c.neighbour.x < c.module.x ? shapes[1] : shapes[0];
-        EXPECT_TRUE(first.contains(c.rotation)) << first.toStdString();
-    }
-}
-
-TEST(SvgExportTest, DiagonalRunsAreOneBarOrOneBarPerModule)
-{
-    // Three modules on an anti-diagonal: down and to the left from (row 5, column 9).
-    const std::vector<std::uint8_t> mask = maskWith({{9, 5}, {8, 6}, {7, 7}});
-    FixedRandomSource random(0);
-    const std::vector<QByteArray> down = svgModuleShapes(geometry21(10, 12, 0.5f), mask.data(), random);
-    ASSERT_EQ(down.size(), 1u);
-    const float length = 3 * std::sqrt(2 * 10.0f * 10.0f);
-    // Anchored at the lowest module: x − 0.25p − 2p, y + p/1.4 + 2p of the first module (110, 70).
-    const QPointF anchor(110 - 2.5 - 20, 70 + 10 / 1.4 + 20);
-    EXPECT_EQ(down[0].toStdString(),
-              "<path " +
-                  drawSVGPointWithSize(QSizeF(length, 6), anchor, 0.5f, AllCorners, 315, QPointF(0, 0)).toStdString() +
-                  " fill=\"#000\" />\n");
-    const std::vector<QByteArray> across = svgModuleShapes(geometry21(10, 13, 0.5f), mask.data(), random);
-    EXPECT_EQ(across.size(), 3u);
-}
-
-TEST(SvgExportTest, StripedStylesCoverTheirAxis)
-{
-    const std::vector<std::uint8_t> mask = maskWith({{10, 10}});
-    FixedRandomSource random(0);
-    EXPECT_EQ(join(svgModuleShapes(geometry21(10, 11, 0.1f), mask.data(), random)),
-              "<rect fill=\"#000\" x=\"120.500000\" y=\"120.000000\" width=\"9.000000\" height=\"10.000000\" "
-              "rx=\"1.000000\" />\n");
-    EXPECT_EQ(join(svgModuleShapes(geometry21(10, 10, 0.1f), mask.data(), random)),
-              "<rect fill=\"#000\" x=\"120.500000\" y=\"120.500000\" width=\"9.000000\" height=\"9.000000\" "
-              "rx=\"1.000000\" />\n");
-}
-
-TEST(SvgExportTest, RotatedStyleDrawsOneAnglePerModule)
-{
-    const std::vector<std::uint8_t> mask = maskWith({{10, 10}});
-    FixedRandomSource random(3); // 3 − 15
-    EXPECT_EQ(
-        join(svgModuleShapes(geometry21(10, 7), mask.data(), random)),
-        "<rect fill=\"#000\" x=\"120.500000\" y=\"120.500000\" width=\"9.000000\" height=\"9.000000\" rx=\"0.000000\""
-        " transform=\"rotate(-12 125.250000 125.250000)\" />\n");
-}
-
-TEST(SvgExportTest, FullRoundedStyleFillsTheInsideCorners)
-{
-    // An L of three: the light module at (row 11, column 11) has dark right, lower and lower-right
-    // neighbours.
-    const std::vector<std::uint8_t> mask = maskWith({{12, 11}, {11, 12}, {12, 12}});
-    FixedRandomSource random(0);
-    const std::vector<QByteArray> shapes = svgModuleShapes(geometry21(10, 5, 0.5f), mask.data(), random);
-    ASSERT_EQ(shapes.size(), 4u);
-    EXPECT_EQ(shapes[0].toStdString(),
-              "<path d=\"M135.000000,140.000000 C137.500000,140.000000,140.000000,137.500000,140.000000,135.000000"
-              " L140.000000,140.000000 L135.000000,140.000000 Z\" fill=\"#000\" transform=\"rotate(0 135.000000 "
-              "135.000000)\" />\n");
-    // Without a radius there are no fillets.
-    EXPECT_EQ(svgModuleShapes(geometry21(10, 5, 0), mask.data(), random).size(), 3u);
-}
-
-TEST(SvgExportTest, FilletsTurnTowardsTheirDarkCorner)
-{
-    // The light module at (row 10, column 10) with three dark modules around one of its corners.
-    struct Case
-    {
-        std::vector<QRPoint> dark;
-        const char* rotation;
-    };
-    const Case cases[] = {
-        {{{11, 10}, {10, 11}, {11, 11}}, "transform=\"rotate(0 125.000000 125.000000)\""},
-        {{{11, 10}, {10, 9}, {11, 9}}, "transform=\"rotate(270 125.000000 125.000000)\""},
-        {{{9, 10}, {10, 9}, {9, 9}}, "transform=\"rotate(180 125.000000 125.000000)\""},
-        {{{9, 10}, {10, 11}, {9, 11}}, "transform=\"rotate(90 125.000000 125.000000)\""},
-    };
-    for (const Case& c : cases) {
-        const std::vector<std::uint8_t> mask = maskWith(c.dark);
-        FixedRandomSource random(0);
-        std::vector<QByteArray> fillets;
-        for (const QByteArray& shape : svgModuleShapes(geometry21(10, 5, 0.5f), mask.data(), random)) {
-            if (shape.contains("transform"))
-                fillets.push_back(shape);
+        const QImage rendered = renderWithLibrsvg(svgQRDocument(drawing, false, random, 1), 342);
+        ASSERT_FALSE(rendered.isNull()) << "rsvg-convert failed";
+        // Modules 8 to 12 span 100 to 150 units, 137 to 205.5 pixels; the bars' centre lines.
+        int lightest = 0;
+        const auto look = [&](int x, int y) { lightest = std::max(lightest, qGray(rendered.pixel(x, y))); };
+        for (int t = 140; t <= 202; ++t) {
+            if (style == 10) {
+                look(t, 171);
+            } else if (style == 11) {
+                look(171, t);
+            } else {
+                for (int u = 140; u <= 202; ++u)
+                    look(t, u);
+            }
         }
-        ASSERT_EQ(fillets.size(), 1u) << c.rotation;
-        EXPECT_TRUE(fillets[0].contains(c.rotation)) << fillets[0].toStdString();
+        EXPECT_LE(lightest, 8) << "pixel style " << style;
     }
-    // On the last column the missing right neighbour counts as light: only the left-hand fillet.
-    const std::vector<std::uint8_t> edge = maskWith({{19, 10}, {20, 11}, {19, 11}});
-    FixedRandomSource random(0);
-    std::vector<QByteArray> fillets;
-    for (const QByteArray& shape : svgModuleShapes(geometry21(10, 5, 0.5f), edge.data(), random)) {
-        if (shape.contains("transform"))
-            fillets.push_back(shape);
-    }
-    ASSERT_EQ(fillets.size(), 1u);
-    EXPECT_TRUE(fillets[0].contains("transform=\"rotate(90 225.000000 125.000000)\"")) << fillets[0].toStdString();
-}
-
-TEST(SvgExportTest, LeafStyleShapesByNeighbours)
-{
-    struct Case
-    {
-        std::vector<QRPoint> dark; // the first one is the module looked at, in row 10
-        std::string shape;
-    };
-    const Case cases[] = {
-        {{{10, 10}},
-         "<path d=\"M120.000000,130.000000 C130.000000,130.000000,130.000000,125.000000,130.000000,120.000000"
-         " C120.000000,120.000000,120.000000,125.000000,120.000000,130.000000 Z\" fill=\"#000\" />\n"},
-        {{{10, 10}, {10, 11}},
-         "<path d=\"M120.000000,130.000000 L130.000000,130.000000 L130.000000,120.000000"
-         " C125.000000,120.000000,120.000000,125.000000,120.000000,130.000000 Z\" fill=\"#000\""
-         " transform=\"rotate(0 125.000000 125.000000)\" />\n"},
-        {{{10, 10}, {9, 10}, {11, 10}},
-         "<rect fill=\"#000\" x=\"120.000000\" y=\"120.000000\" width=\"10.000000\" height=\"10.000000\" />\n"},
-        {{{10, 10}, {11, 10}, {10, 11}},
-         "<path " + drawSVGPointWithSize(QSizeF(10, 10), QPointF(120, 120), 0.5f, TopLeftCorner).toStdString() +
-             " fill=\"#000\" />\n"},
-    };
-    for (const Case& c : cases) {
-        const std::vector<std::uint8_t> mask = maskWith(c.dark);
-        FixedRandomSource random(0);
-        const std::vector<QByteArray> shapes = svgModuleShapes(geometry21(10, 9, 0.5f), mask.data(), random);
-        // Row 10 comes first; the module looked at is the leftmost dark one of it.
-        const std::size_t index = c.dark.size() == 3 && c.dark[1].x < 10 ? 1 : 0;
-        ASSERT_GT(shapes.size(), index);
-        EXPECT_EQ(shapes[index].toStdString(), c.shape);
-    }
-}
-
-TEST(SvgExportTest, TilesStyleWritesFourSmallSquares)
-{
-    const std::vector<std::uint8_t> mask = maskWith({{10, 10}});
-    FixedRandomSource random(0);
-    EXPECT_EQ(join(svgModuleShapes(geometry21(10, 6, 0.1f), mask.data(), random)),
-              "<rect fill=\"#000\" x=\"120.500000\" y=\"120.500000\" width=\"4.500000\" height=\"4.500000\" "
-              "rx=\"1.000000\" />\n"
-              "<rect fill=\"#000\" x=\"120.500000\" y=\"125.500000\" width=\"4.500000\" height=\"4.500000\" "
-              "rx=\"1.000000\" />\n"
-              "<rect fill=\"#000\" x=\"125.500000\" y=\"120.500000\" width=\"4.500000\" height=\"4.500000\" "
-              "rx=\"1.000000\" />\n"
-              "<rect fill=\"#000\" x=\"125.500000\" y=\"125.500000\" width=\"4.500000\" height=\"4.500000\" "
-              "rx=\"1.000000\" />\n");
-}
-
-TEST(SvgExportTest, SeasonalStylesLeaveRoomForTheirImages)
-{
-    // An isolated module, a pair, and two pupil modules of the top-left finder.
-    const std::vector<std::uint8_t> mask = maskWith({{10, 10}, {12, 12}, {13, 12}, {3, 3}, {3, 4}});
-    FixedRandomSource random(0);
-    EXPECT_EQ(svgModuleShapes(geometry21(10, 0), mask.data(), random).size(), 5u);
-    EXPECT_EQ(svgModuleShapes(geometry21(10, 4), mask.data(), random).size(), 4u); // the isolated one left out
-    EXPECT_EQ(svgModuleShapes(geometry21(10, 3), mask.data(), random).size(), 2u); // the pupil modules too
 }
 
 // --- Finder shapes ---------------------------------------------------------------------------------
@@ -529,6 +329,40 @@ TEST(SvgExportTest, FinderStylesWithoutOwnOutlinesUseTheRasterShapes)
     EXPECT_EQ(rings[5].shape.toStdString(),
               "<circle cx=\"19.500000\" cy=\"5.500000\" r=\"2.000000\" fill=\"#000\" />\n");
     EXPECT_TRUE(rings[0].shape.startsWith("<path d=\"M7.000000,2.000000 "));
+}
+
+TEST(SvgExportTest, FinderShapesCoverWhatTheRasterFinderCovers)
+{
+    // Every finder style's clip paths filled at 8 pixels a module against the raster's finder shapes
+    // at the same size: only the antialiasing of the edges may differ, a few pixels in all (a ring
+    // thicker by a tenth of a module differs by hundreds).
+    const std::shared_ptr<const ControlPoints> references = finderPoints21();
+    for (qint32 style = 1; style <= 9; ++style) {
+        const DrawGeometry g = geometry21(8, 0, 0, style);
+        const auto blank = [&g] {
+            QImage image(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            return image;
+        };
+        QImage raster = blank();
+        QPainter rasterPainter(&raster);
+        rasterPainter.setTransform(yUpTransform(g.imageResolution));
+        QPainterPath outline;
+        drawControlPointsStyle(rasterPainter, g, references.get(), outline);
+        rasterPainter.end();
+        QImage written = blank();
+        QPainter painter(&written);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (const SvgClipShape& shape : drawControlPointsStyleSVG(g, 0))
+            painter.fillPath(outlineOfShape(shape.shape), Qt::black);
+        painter.end();
+        double area = 0;
+        for (int y = 0; y < raster.height(); ++y) {
+            for (int x = 0; x < raster.width(); ++x)
+                area += std::abs(qAlpha(raster.pixel(x, y)) - qAlpha(written.pixel(x, y))) / 255.0;
+        }
+        EXPECT_LT(area, 8) << "finder style " << style;
+    }
 }
 
 TEST(SvgExportTest, PlaceholdersOnlyWhereNoFinderShapeIsDrawn)
@@ -734,9 +568,14 @@ TEST(SvgExportTest, BitmapLogoIsCentredAndFitted)
 {
     QImage logo(100, 50, QImage::Format_ARGB32);
     logo.fill(Qt::blue);
-    const std::optional<SvgLogoFrame> frame = svgLogoFrame(geometry21(1), logo, std::nullopt, 30);
+    const std::optional<SvgLogoFrame> frame = svgLogoFrame(geometry21(1), logo, std::nullopt, 0, 30);
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->rect, QRectF(11, 11.75, 3, 1.5));
+    // Layout 4 covers the whole image as the raster does: the shorter side is the image side.
+    const std::optional<SvgLogoFrame> cover = svgLogoFrame(geometry21(1), logo, std::nullopt, 4, 30);
+    ASSERT_TRUE(cover);
+    EXPECT_EQ(cover->rect, QRectF(5, 8.75, 15, 7.5));
+    EXPECT_EQ(svgLogoFrame(geometry21(1), logo, std::nullopt, 4, 100)->rect, QRectF(-12.5, 0, 50, 25));
 
     const MatrixSymbol symbol(sparseRows());
     QRDraw draw;
@@ -771,18 +610,18 @@ TEST(SvgExportTest, SvgLogoNaturalSize)
     QImage image(40, 20, QImage::Format_ARGB32);
     image.fill(Qt::black);
     // 200 × 100 on 33 modules: the longer side is limited to the code side, 33 / 200.
-    const std::optional<SvgLogoFrame> wide = svgLogoFrame(DrawGeometry::make(33, 1), image, QSizeF(200, 100), 100);
+    const std::optional<SvgLogoFrame> wide = svgLogoFrame(DrawGeometry::make(33, 1), image, QSizeF(200, 100), 0, 100);
     ASSERT_TRUE(wide);
     EXPECT_DOUBLE_EQ(wide->rect.width() / wide->naturalSize.width(), 0.165);
     EXPECT_DOUBLE_EQ(wide->rect.height() / wide->naturalSize.height(), 0.165);
     // Without sizes the document is an imageResolution square.
-    const std::optional<SvgLogoFrame> square = svgLogoFrame(DrawGeometry::make(33, 1), image, QSizeF(0, 0), 100);
+    const std::optional<SvgLogoFrame> square = svgLogoFrame(DrawGeometry::make(33, 1), image, QSizeF(0, 0), 0, 100);
     EXPECT_EQ(square->naturalSize, QSizeF(37, 37));
     // One size missing: the image's side stands in.
-    const std::optional<SvgLogoFrame> half = svgLogoFrame(DrawGeometry::make(33, 1), image, QSizeF(80, 0), 100);
+    const std::optional<SvgLogoFrame> half = svgLogoFrame(DrawGeometry::make(33, 1), image, QSizeF(80, 0), 0, 100);
     EXPECT_EQ(half->naturalSize, QSizeF(80, 20));
     // No logo of empty size.
-    EXPECT_FALSE(svgLogoFrame(DrawGeometry::make(33, 1), image, std::nullopt, 0));
+    EXPECT_FALSE(svgLogoFrame(DrawGeometry::make(33, 1), image, std::nullopt, 0, 0));
 }
 
 TEST(SvgExportTest, LeadingNumbersOfAttributeTexts)
@@ -842,7 +681,7 @@ TEST(SvgExportTest, SvgLogoIsPlacedThroughTheDesign)
         << svg.left(2000).toStdString();
     EXPECT_TRUE(isWellFormed(svg));
     // The embedded logo is drawn.
-    const QImage rendered = rasterize(svg);
+    const QImage rendered = renderWithLibrsvg(svg);
     ASSERT_FALSE(rendered.isNull());
     EXPECT_EQ(rendered.pixel(rendered.width() / 2, rendered.height() / 2), qRgb(0x26, 0x46, 0x53));
 }
@@ -893,11 +732,13 @@ TEST(SvgExportTest, ValentineFindersTakeTheFirstIdsAndGetHeartsWithoutIsolatedMo
     draw.setSeasonalSeedSource([] { return 7u; });
     draw.setQRCode(symbol.code(), noPoints(), finderPoints21());
     const QByteArray svg = exportToBytes(draw);
-    // The module clip paths come first and start after the three rings.
-    EXPECT_TRUE(svg.contains("<g id=\"cely_qr_kod\">\n<clipPath id=\"qr_code_part_4\"><path d=\"M20.000000,28.000000 "))
+    // The module clip path comes first, after the ids of the three rings, and holds both modules.
+    EXPECT_TRUE(svg.contains("<g id=\"cely_qr_kod\">\n<clipPath id=\"qr_code_part_4\"><path d=\"M20.000000,30.000000 "
+                             "L22.000000,30.000000 L22.000000,28.000000 L20.000000,28.000000 L20.000000,30.000000 Z "
+                             "M22.000000,30.000000 "))
         << svg.toStdString();
     EXPECT_TRUE(svg.contains("</clipPath><clipPath id=\"qr_code_part_1\"><path d=\"M14.000000,18.000000 "));
-    EXPECT_FALSE(svg.contains("qr_code_part_6"));
+    EXPECT_FALSE(svg.contains("qr_code_part_5"));
     expectClipIdsConsistent(svg, "valentine");
     // Three finder hearts and nothing else.
     EXPECT_EQ(svg.count("<image "), 3);
@@ -953,7 +794,7 @@ TEST(SvgExportTest, RenderedPixelStylesScan)
         if (style == 5)
             draw.setRadius(0.5f);
         setSymbol(draw, generator);
-        const QImage rendered = rasterize(exportToBytes(draw));
+        const QImage rendered = renderWithLibrsvg(exportToBytes(draw));
         ASSERT_FALSE(rendered.isNull()) << "rsvg-convert failed for style " << style;
         EXPECT_EQ(readQRText(rendered, draw.pixelsPerRow() + 4), "https://example.com/wux") << "pixel style " << style;
     }
@@ -972,7 +813,7 @@ TEST(SvgExportTest, RenderedGappedStylesScanWithSolidFinders)
         draw.setControlPointsStyle(2);
         draw.setColor1(Color::black());
         setSymbol(draw, generator);
-        const QImage rendered = rasterize(exportToBytes(draw));
+        const QImage rendered = renderWithLibrsvg(exportToBytes(draw));
         ASSERT_FALSE(rendered.isNull()) << "rsvg-convert failed for style " << style;
         EXPECT_EQ(readQRText(rendered, draw.pixelsPerRow() + 4), "https://example.com/wux") << "pixel style " << style;
     }
@@ -992,7 +833,7 @@ TEST(SvgExportTest, RenderedFinderStylesScan)
         draw.setControlPoints(1);
         draw.setControlPointsColor(Color::fromSrgb(0.5, 0, 0));
         setSymbol(draw, generator);
-        const QImage rendered = rasterize(exportToBytes(draw));
+        const QImage rendered = renderWithLibrsvg(exportToBytes(draw));
         ASSERT_FALSE(rendered.isNull()) << "rsvg-convert failed for finder style " << style;
         EXPECT_EQ(readQRText(rendered, draw.pixelsPerRow() + 4), "https://example.com/wux") << "finder style " << style;
     }
@@ -1008,7 +849,7 @@ TEST(SvgExportTest, RenderedDesignedCodeScans)
     draw.setPixelResolution(6);
     draw.setColorGradientOrientation(45);
     setSymbol(draw, generator);
-    const QImage rendered = rasterize(exportToBytes(draw));
+    const QImage rendered = renderWithLibrsvg(exportToBytes(draw));
     ASSERT_FALSE(rendered.isNull());
     EXPECT_EQ(readQRText(rendered, draw.pixelsPerRow() + 4), generator.stringToEncode().toStdString());
 }
