@@ -38,18 +38,23 @@ inline QRgb moduleCentre(const QRDraw& draw, const QImage& image, int row, int c
     return image.pixel(x, y);
 }
 
-// The text ZXing reads from the image scaled to 4 pixels per module (quiet zone included), empty
-// when it reads none.
-inline std::string readQRText(const QImage& image, int modules)
+// The text ZXing reads from the image as it is, empty when it reads none.
+inline std::string readQRTextAtItsSize(const QImage& image)
 {
-    const QImage grey = image.scaled(modules * 4, modules * 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                            .convertToFormat(QImage::Format_Grayscale8);
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
                                 int(grey.bytesPerLine()));
     ZXing::DecodeHints hints;
     hints.setFormats(ZXing::BarcodeFormat::QRCode);
     const ZXing::Result result = ZXing::ReadBarcode(view, hints);
     return result.isValid() ? result.text() : std::string();
+}
+
+// The text ZXing reads from the image scaled to 4 pixels per module (quiet zone included), empty
+// when it reads none.
+inline std::string readQRText(const QImage& image, int modules)
+{
+    return readQRTextAtItsSize(image.scaled(modules * 4, modules * 4, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // A full design that still scans: a dark linear fill, a light radial background, both shadows and

@@ -30,20 +30,6 @@ namespace {
 
 const std::string kText = "https://example.com/wux";
 
-// Returns `value` modulo the bound on every call, so the raster and the SVG turn alike.
-class FixedRandomSource : public RandomSource
-{
-public:
-    explicit FixedRandomSource(std::uint32_t value)
-        : m_value(value)
-    {
-    }
-    std::uint32_t uniform(std::uint32_t bound) override { return bound == 0 ? 0 : m_value % bound; }
-
-private:
-    std::uint32_t m_value;
-};
-
 int channelDifference(QRgb a, QRgb b)
 {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
@@ -75,17 +61,6 @@ double flatAreaDifference(const QImage& reference, const QImage& other)
         }
     }
     return count > 0 ? sum / double(count) : 255;
-}
-
-std::string readWithZXing(const QImage& image)
-{
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                int(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    return result.isValid() ? result.text() : std::string();
 }
 
 struct ScannerFree
@@ -123,7 +98,7 @@ std::string readWithZBar(const QImage& image)
 std::string readers(const QImage& image)
 {
     std::string out;
-    if (readWithZXing(image) == kText)
+    if (readQRTextAtItsSize(image) == kText)
         out += "ZXing ";
     if (readWithZBar(image) == kText)
         out += "zbar";
@@ -171,7 +146,8 @@ std::vector<Design> designs()
         const bool gapped = style == 1 || style == 6 || style == 7 || style >= 10;
         Design design {"pixel style " + std::to_string(style), [style, gapped](QRDraw& d, Customization&) {
                            d.setPixelStyle(style);
-                           d.setRadius(style == 0 ? 0.0f : 0.4f);
+                           // Little rounding in style 7, so the turns show.
+                           d.setRadius(style == 0 ? 0.0f : style == 7 ? 0.1f : 0.4f);
                            if (gapped)
                                d.setControlPointsStyle(2);
                        }};
@@ -234,19 +210,22 @@ TEST(SvgRasterMatchTest, SvgRenderedAtANonIntegerScaleLooksAndScansLikeThePng)
         Customization customization;
         ExportRig rig(kText);
         rig.generator.setQrErrorLevel(2);
-        FixedRandomSource random(20); // every turned square at 5 degrees
-        rig.draw.setRandomSource(&random);
+        // The SVG and the PNG each draw the turns of pixel style 7 afresh: from the same sequence.
+        DefaultRandomSource svgRandom(20);
+        DefaultRandomSource pngRandom(20);
         rig.draw.setSeasonalSeedSource([] { return 11u; });
         rig.draw.setColor1(Color::black());
         design.apply(rig.draw, customization);
         rig.drawSymbol();
 
+        rig.draw.setRandomSource(&svgRandom);
         const QString svgPath = rig.path(QStringLiteral("code.svg"));
         ASSERT_TRUE(rig.draw.saveTo(svgPath, QStringLiteral("svg"), rig.settings)) << design.name;
         const QByteArray svg = readBytes(svgPath);
         // 290 units at 1.37: 13.7 pixels a module, so module edges fall inside pixels.
         const int side = int(std::lround(rig.draw.imageResolution() * 1.37));
         rig.settings.setResolution(side);
+        rig.draw.setRandomSource(&pngRandom);
         const QString pngPath = rig.path(QStringLiteral("code.png"));
         ASSERT_TRUE(rig.draw.saveTo(pngPath, QStringLiteral("png"), rig.settings)) << design.name;
         const QImage png = flattenedOnWhite(QImage(pngPath));
