@@ -6,9 +6,7 @@
 #include <QPainterPath>
 #include <QTransform>
 
-#include <algorithm>
 #include <charconv>
-#include <cmath>
 
 namespace wux {
 

@@ -132,8 +132,8 @@ bool shadowIsWritten(const SvgShadow& shadow)
     return shadow.isOn && shadow.color.has_value();
 }
 
-// Both filters blur as the raster does and blend in sRGB, as the raster does, so the shadow keeps
-// its colour and depth.
+// Both filters take the raster's blur and blend in sRGB as the raster does, so a shadow keeps its
+// colour and depth.
 void appendOuterShadow(QByteArray& out, const SvgShadow& shadow, float pr)
 {
     const QPointF offset = svgShadowOffset(shadow.size, shadow.angle, pr);
