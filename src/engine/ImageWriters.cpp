@@ -1,16 +1,24 @@
 #include "ImageWriters.h"
 
+#include "ColourTable.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QHash>
+#include <QFile>
+#include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
+#include <QList>
+#include <QRandomGenerator>
 
-#include <gif_lib.h>
 #include <libheif/heif.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -19,133 +27,33 @@ namespace wux {
 
 namespace {
 
-QString trWriter(const char* text)
-{
-    return QCoreApplication::translate("wux::ImageWriters", text);
-}
-
-int dotsPerMeter(double dotsPerInch)
-{
-    if (!(dotsPerInch >= 1) || !std::isfinite(dotsPerInch))
-        dotsPerInch = 72;
-    return int(std::lround(dotsPerInch / 0.0254));
-}
-
 QImage withDpi(const QImage& image, const ImageWriteSettings& settings)
 {
     QImage tagged = image;
-    const int dpm = dotsPerMeter(settings.dotsPerInch);
+    const int dpm = settings.dotsPerMeter();
     tagged.setDotsPerMeterX(dpm);
     tagged.setDotsPerMeterY(dpm);
     return tagged;
 }
 
-EncodedImage qtImageData(const QImage& image, const ImageWriteSettings& settings, const char* format)
+EncodedImage qtImageData(const QImage& image, const ImageWriteSettings& settings, const char* format,
+                         int compression = -1)
 {
     if (image.isNull())
-        return EncodedImage::failure(trWriter("There is no image to write."));
+        return EncodedImage::failure(writerText("There is no image to write."));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     QImageWriter writer(&buffer, format);
+    if (compression >= 0)
+        writer.setCompression(compression);
     if (!writer.write(withDpi(image, settings)))
-        return EncodedImage::failure(trWriter("The image could not be encoded as %1: %2")
+        return EncodedImage::failure(writerText("The image could not be encoded as %1: %2")
                                          .arg(QString::fromLatin1(format).toUpper(), writer.errorString()));
     if (bytes.isEmpty())
         return EncodedImage::failure(
-            trWriter("The %1 encoder produced no data.").arg(QString::fromLatin1(format).toUpper()));
+            writerText("The %1 encoder produced no data.").arg(QString::fromLatin1(format).toUpper()));
     return {bytes, QString()};
-}
-
-// --- GIF ------------------------------------------------------------------------------------------
-
-struct GifCloser
-{
-    void operator()(GifFileType* gif) const
-    {
-        int error = 0;
-        EGifCloseFile(gif, &error);
-    }
-};
-struct GifMapDeleter
-{
-    void operator()(ColorMapObject* map) const { GifFreeMapObject(map); }
-};
-
-int appendGifBytes(GifFileType* gif, const GifByteType* data, int length)
-{
-    static_cast<QByteArray*>(gif->UserData)->append(reinterpret_cast<const char*>(data), length);
-    return length;
-}
-
-// The palette and the index of every pixel.
-struct IndexedPixels
-{
-    std::vector<GifColorType> palette;
-    std::vector<GifByteType> indices;
-};
-
-// Every colour of the image when there are at most 256 of them.
-bool exactPalette(const QImage& rgb, IndexedPixels& out)
-{
-    QHash<QRgb, int> lookup;
-    out.indices.resize(std::size_t(rgb.width()) * std::size_t(rgb.height()));
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
-            const QRgb colour = line[x] | 0xff000000u;
-            auto found = lookup.constFind(colour);
-            if (found == lookup.constEnd()) {
-                if (lookup.size() == 256)
-                    return false;
-                found = lookup.insert(colour, int(lookup.size()));
-                out.palette.push_back(
-                    {GifByteType(qRed(colour)), GifByteType(qGreen(colour)), GifByteType(qBlue(colour))});
-            }
-            out.indices[std::size_t(y) * std::size_t(rgb.width()) + std::size_t(x)] = GifByteType(found.value());
-        }
-    }
-    return true;
-}
-
-bool quantisedPalette(const QImage& rgb, IndexedPixels& out)
-{
-    const std::size_t count = std::size_t(rgb.width()) * std::size_t(rgb.height());
-    std::vector<GifByteType> red(count), green(count), blue(count);
-    for (int y = 0; y < rgb.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
-        for (int x = 0; x < rgb.width(); ++x) {
-            const std::size_t i = std::size_t(y) * std::size_t(rgb.width()) + std::size_t(x);
-            red[i] = GifByteType(qRed(line[x]));
-            green[i] = GifByteType(qGreen(line[x]));
-            blue[i] = GifByteType(qBlue(line[x]));
-        }
-    }
-    int size = 256;
-    out.palette.assign(256, GifColorType {0, 0, 0});
-    out.indices.assign(count, 0);
-    if (GifQuantizeBuffer(unsigned(rgb.width()), unsigned(rgb.height()), &size, red.data(), green.data(), blue.data(),
-                          out.indices.data(), out.palette.data()) != GIF_OK)
-        return false;
-    out.palette.resize(std::size_t(std::clamp(size, 1, 256)));
-    return true;
-}
-
-// giflib wants a power of two of at least 2 entries.
-std::unique_ptr<ColorMapObject, GifMapDeleter> makeColorMap(std::vector<GifColorType> palette)
-{
-    std::size_t entries = 2;
-    while (entries < palette.size())
-        entries *= 2;
-    palette.resize(entries, GifColorType {0, 0, 0});
-    return std::unique_ptr<ColorMapObject, GifMapDeleter>(GifMakeMapObject(int(entries), palette.data()));
-}
-
-EncodedImage gifFailure(int error)
-{
-    const char* reason = GifErrorString(error);
-    return EncodedImage::failure(
-        trWriter("The image could not be encoded as GIF: %1").arg(QString::fromLatin1(reason ? reason : "?")));
 }
 
 // --- HEIC -----------------------------------------------------------------------------------------
@@ -185,20 +93,21 @@ heif_error appendHeifBytes(heif_context*, const void* data, size_t size, void* u
 
 EncodedImage heifFailure(const heif_error& error)
 {
-    return EncodedImage::failure(trWriter("The image could not be encoded as HEIC: %1")
+    return EncodedImage::failure(writerText("The image could not be encoded as HEIC: %1")
                                      .arg(QString::fromUtf8(error.message ? error.message : "?")));
 }
 
 } // namespace
 
-EncodedImage pngData(const QImage& image, const ImageWriteSettings& settings)
+int ImageWriteSettings::dotsPerMeter() const
 {
-    return qtImageData(image, settings, "png");
+    const double dpi = dotsPerInch >= 1 && std::isfinite(dotsPerInch) ? dotsPerInch : 72.0;
+    return int(std::lround(dpi / 0.0254));
 }
 
-EncodedImage jpegData(const QImage& image, const ImageWriteSettings& settings)
+QString writerText(const char* text)
 {
-    return qtImageData(image, settings, "jpeg");
+    return QCoreApplication::translate("wux::ImageWriters", text);
 }
 
 EncodedImage bmpData(const QImage& image, const ImageWriteSettings& settings)
@@ -208,54 +117,38 @@ EncodedImage bmpData(const QImage& image, const ImageWriteSettings& settings)
 
 EncodedImage tiffData(const QImage& image, const ImageWriteSettings& settings)
 {
-    return qtImageData(image, settings, "tiff");
-}
-
-EncodedImage gifData(const QImage& image, const ImageWriteSettings&)
-{
-    if (image.isNull())
-        return EncodedImage::failure(trWriter("There is no image to write."));
-    if (image.width() > 65535 || image.height() > 65535)
-        return EncodedImage::failure(trWriter("The image is too large for GIF."));
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
-    IndexedPixels pixels;
-    if (!exactPalette(rgb, pixels)) {
-        pixels = {};
-        if (!quantisedPalette(rgb, pixels))
-            return EncodedImage::failure(trWriter("The colours of the image could not be reduced for GIF."));
+    // Qt's TIFF writer keeps the form of the image it is given: hand it the narrowest one.
+    const ColourTable table = colourTable(image);
+    QImage narrow;
+    if (table.fits() && table.opaque) {
+        narrow = QImage(image.size(), table.grey ? QImage::Format_Grayscale8 : QImage::Format_Indexed8);
+        if (!table.grey) {
+            QList<QRgb> colours(table.colours.begin(), table.colours.end());
+            narrow.setColorTable(colours);
+        }
+        for (int y = 0; y < narrow.height(); ++y) {
+            uchar* line = narrow.scanLine(y);
+            const std::uint8_t* index = table.indices.data() + std::size_t(y) * std::size_t(narrow.width());
+            for (int x = 0; x < narrow.width(); ++x)
+                line[x] = table.grey ? uchar(qRed(table.colours[index[x]])) : index[x];
+        }
+    } else if (table.opaque) {
+        narrow = image.convertToFormat(QImage::Format_RGB32);
+    } else {
+        narrow = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
-    const auto map = makeColorMap(pixels.palette);
-    if (!map)
-        return EncodedImage::failure(trWriter("The GIF colour table could not be made."));
-
-    QByteArray bytes;
-    int error = 0;
-    std::unique_ptr<GifFileType, GifCloser> gif(EGifOpen(&bytes, appendGifBytes, &error));
-    if (!gif)
-        return gifFailure(error);
-    EGifSetGifVersion(gif.get(), true);
-    if (EGifPutScreenDesc(gif.get(), rgb.width(), rgb.height(), 8, 0, map.get()) != GIF_OK ||
-        EGifPutImageDesc(gif.get(), 0, 0, rgb.width(), rgb.height(), false, nullptr) != GIF_OK)
-        return gifFailure(gif->Error);
-    for (int y = 0; y < rgb.height(); ++y) {
-        GifPixelType* line = pixels.indices.data() + std::size_t(y) * std::size_t(rgb.width());
-        if (EGifPutLine(gif.get(), line, rgb.width()) != GIF_OK)
-            return gifFailure(gif->Error);
-    }
-    // Closing writes the trailer and frees the handle, also when it fails.
-    if (EGifCloseFile(gif.release(), &error) != GIF_OK)
-        return gifFailure(error);
-    return {bytes, QString()};
+    // Compression 1 is LZW in Qt's TIFF writer.
+    return qtImageData(narrow, settings, "tiff", 1);
 }
 
 EncodedImage heicData(const QImage& image, const ImageWriteSettings&)
 {
     if (image.isNull())
-        return EncodedImage::failure(trWriter("There is no image to write."));
+        return EncodedImage::failure(writerText("There is no image to write."));
     initHeif();
     std::unique_ptr<heif_context, HeifContextDeleter> context(heif_context_alloc());
     if (!context)
-        return EncodedImage::failure(trWriter("The HEIC encoder could not be started."));
+        return EncodedImage::failure(writerText("The HEIC encoder could not be started."));
     heif_encoder* rawEncoder = nullptr;
     heif_error error = heif_context_get_encoder_for_format(context.get(), heif_compression_HEVC, &rawEncoder);
     std::unique_ptr<heif_encoder, HeifEncoderDeleter> encoder(rawEncoder);
@@ -279,7 +172,7 @@ EncodedImage heicData(const QImage& image, const ImageWriteSettings&)
     int stride = 0;
     uint8_t* plane = heif_image_get_plane(heifImage.get(), heif_channel_interleaved, &stride);
     if (!plane)
-        return EncodedImage::failure(trWriter("The HEIC image plane could not be made."));
+        return EncodedImage::failure(writerText("The HEIC image plane could not be made."));
     const std::size_t rowBytes = std::size_t(source.width()) * (alpha ? 4u : 3u);
     for (int y = 0; y < source.height(); ++y)
         std::memcpy(plane + std::size_t(y) * std::size_t(stride), source.constScanLine(y), rowBytes);
@@ -304,7 +197,7 @@ EncodedImage heicData(const QImage& image, const ImageWriteSettings&)
         return heifFailure(error);
     // An empty buffer is a failed encode, not an empty file.
     if (bytes.isEmpty())
-        return EncodedImage::failure(trWriter("The HEIC encoder produced no data."));
+        return EncodedImage::failure(writerText("The HEIC encoder produced no data."));
     return {bytes, QString()};
 }
 
@@ -328,10 +221,10 @@ EncodedImage encodeImage(const QImage& image, const QString& fileType, const Ima
         return tiffData(image, settings);
     if (fileType == u"heic")
         return heicData(image, settings);
-    return EncodedImage::failure(trWriter("Unknown file type \"%1\".").arg(fileType));
+    return EncodedImage::failure(writerText("Unknown file type \"%1\".").arg(fileType));
 }
 
-bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error)
+bool writeFileAtomically(const QString& path, const QByteArray& data, QString* error, FileSync sync)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -339,20 +232,56 @@ bool writeFileAtomically(const QString& path, const QByteArray& data, QString* e
         return false;
     };
     if (path.isEmpty())
-        return fail(trWriter("No file was given to write to."));
+        return fail(writerText("No file was given to write to."));
     if (data.isEmpty())
-        return fail(trWriter("There is no data to write."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(trWriter("The file %1 could not be opened for writing: %2").arg(path, file.errorString()));
-    if (file.write(data) != data.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return fail(trWriter("The file %1 could not be written: %2").arg(path, reason));
+        return fail(writerText("There is no data to write."));
+    // A link is kept: the file it points to is replaced.
+    const QFileInfo given(path);
+    const QString target = given.isSymLink() ? given.symLinkTarget() : given.absoluteFilePath();
+    const QFileInfo targetInfo(target);
+
+    // A new file beside the target, created with the permissions a new file gets.
+    QFile temporary;
+    for (int attempt = 0; attempt < 16 && !temporary.isOpen(); ++attempt) {
+        temporary.setFileName(targetInfo.absolutePath() + u'/' + u'.' + targetInfo.fileName() + u'.' +
+                              QString::number(QRandomGenerator::global()->generate(), 36) + u'~');
+        if (!temporary.open(QIODevice::WriteOnly | QIODevice::NewOnly) && !temporary.exists())
+            break;
     }
-    if (!file.commit())
-        return fail(trWriter("The file %1 could not be saved: %2").arg(path, file.errorString()));
+    if (!temporary.isOpen())
+        return fail(writerText("The file %1 could not be opened for writing: %2").arg(path, temporary.errorString()));
+    const auto discard = [&temporary](const QString& reason) {
+        temporary.close();
+        temporary.remove();
+        return reason;
+    };
+    if (temporary.write(data) != data.size() || !temporary.flush())
+        return fail(discard(writerText("The file %1 could not be written: %2").arg(path, temporary.errorString())));
+    if (sync == FileSync::EachFile && ::fdatasync(temporary.handle()) != 0)
+        return fail(discard(writerText("The file %1 could not be written: %2")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(errno)))));
+    if (targetInfo.exists())
+        temporary.setPermissions(targetInfo.permissions());
+    temporary.close();
+    if (temporary.error() != QFileDevice::NoError)
+        return fail(discard(writerText("The file %1 could not be written: %2").arg(path, temporary.errorString())));
+    if (std::rename(QFile::encodeName(temporary.fileName()).constData(), QFile::encodeName(target).constData()) != 0)
+        return fail(discard(
+            writerText("The file %1 could not be saved: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)))));
     return true;
+}
+
+bool syncFileSystem(const QString& path, QString* error)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    const bool synced = descriptor >= 0 && ::syncfs(descriptor) == 0;
+    const int reason = errno;
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (!synced && error)
+        *error = writerText("The files in %1 could not be flushed to the disk: %2")
+                     .arg(path, QString::fromLocal8Bit(std::strerror(reason)));
+    return synced;
 }
 
 } // namespace wux

@@ -810,7 +810,7 @@ QImage QRDraw::transparentLayersWithDpi(double dpi, quint32 resolution)
     return m_transparentQrCode;
 }
 
-bool QRDraw::svgQRGenerate(const QString& path, bool transparent, QString* error)
+bool QRDraw::svgQRGenerate(const QString& path, bool transparent, QString* error, FileSync sync)
 {
     // The document is written from the last drawing; nothing is written without one.
     const bool drawn = m_qrFilter && m_mainControlPoints && m_smallControlPoints && !m_qrFinalImage.isNull() &&
@@ -842,12 +842,13 @@ bool QRDraw::svgQRGenerate(const QString& path, bool transparent, QString* error
             *error = tr("There is no code to write.");
         return false;
     }
-    return writeSvgFile(path, document, error);
+    return writeFileAtomically(path, document, error, sync);
 }
 
 // --- Export ---------------------------------------------------------------------------------------
 
-bool QRDraw::saveTo(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error)
+bool QRDraw::saveTo(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error,
+                    FileSync sync)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -866,14 +867,14 @@ bool QRDraw::saveTo(const QString& path, const QString& fileType, const ExportSe
     if (!drawn)
         return fail(tr("There is no code to write."));
     if (svg)
-        return svgQRGenerate(path, settings.transparentBackground(), error);
+        return svgQRGenerate(path, settings.transparentBackground(), error, sync);
     if (pdf) {
         const EncodedImage page = pdfData(*this, settings.transparentBackground());
         if (!page.ok())
             return fail(page.error);
-        return writeFileAtomically(path, page.data, error);
+        return writeFileAtomically(path, page.data, error, sync);
     }
-    return saveRaster(path, fileType, settings, error);
+    return saveRaster(path, fileType, settings, error, sync);
 }
 
 int QRDraw::exportModuleSize(int side, int modules)
@@ -886,7 +887,8 @@ int QRDraw::exportModuleSize(int side, int modules)
     return std::max(p, 2);
 }
 
-bool QRDraw::saveRaster(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error)
+bool QRDraw::saveRaster(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error,
+                        FileSync sync)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
@@ -945,7 +947,7 @@ bool QRDraw::saveRaster(const QString& path, const QString& fileType, const Expo
         return fail(reason);
     if (!encoded.ok())
         return fail(encoded.error);
-    return writeFileAtomically(path, encoded.data, error);
+    return writeFileAtomically(path, encoded.data, error, sync);
 }
 
 } // namespace wux

@@ -2,6 +2,7 @@
 
 #include "ControlPoints.h"
 #include "DrawGeometry.h"
+#include "ImageWriters.h"
 #include "QRFilter.h"
 #include "RandomSource.h"
 #include "document/Customization.h"
@@ -134,15 +135,18 @@ public:
 
     // Writes the last drawing as an SVG document at the module size, without the background when
     // transparent. False, with the reason in error, when nothing is drawn or the file is not written.
-    bool svgQRGenerate(const QString& path, bool transparent, QString* error = nullptr);
+    bool svgQRGenerate(const QString& path, bool transparent, QString* error = nullptr,
+                       FileSync sync = FileSync::EachFile);
 
     // Writes the current design to path as fileType, compared exactly: "png", "jpg", "gif", "bmp",
     // "tiff", "heic" (re-rendered at the settings' resolution when it differs from the drawn size, 0
     // meaning the drawn size, and tagged with their dpi), "pdf" or "svg" (at the drawn size). A dpi
     // below 1 gives defaultDpi and a negative resolution defaultResolution. True only when the file
     // was written; otherwise false with the reason in error and the file left as it was. The drawn
-    // state and the canvas are as before afterwards.
-    bool saveTo(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error = nullptr);
+    // state and the canvas are as before afterwards. With FileSync::Deferred the file is replaced
+    // atomically but not flushed to the disk (see writeFileAtomically).
+    bool saveTo(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error = nullptr,
+                FileSync sync = FileSync::EachFile);
     // The module size a raster export of side pixels re-renders a symbol of modules − 4 modules at:
     // ⌊side / modules⌋ made even by rounding up (down when that would pass maximumImageSide), at
     // least 2.
@@ -343,7 +347,8 @@ private:
     void drawCodeAndLogo(QPainter& painter, const DrawGeometry& g) const;
     QImage combineLayers(const DrawGeometry& g);
     RandomSource& random();
-    bool saveRaster(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error);
+    bool saveRaster(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error,
+                    FileSync sync);
 
     // Design values.
     Color m_bgColor1 = Color::white();
