@@ -1,5 +1,5 @@
-// PNG in the narrowest lossless form the pixels allow, with one row filter and libdeflate's fast
-// level, which packs drawn codes as tightly as zlib's default level in a fraction of its time.
+// PNG in the narrowest lossless form the pixels allow, with one row filter, compressed by libdeflate:
+// its level 6 packs tighter than zlib's default level in less time than zlib's fastest.
 #include "ColourTable.h"
 #include "ImageWriters.h"
 
@@ -15,7 +15,7 @@ namespace wux {
 
 namespace {
 
-constexpr int deflateLevel = 1;
+constexpr int deflateLevel = 6;
 // Largest data of one IDAT chunk; any split is valid.
 constexpr std::size_t idatChunkSize = std::size_t(1) << 20;
 
