@@ -123,7 +123,8 @@ void BM_BatchLoop(benchmark::State& state)
                    (syncEach ? ", sync per file" : ", no sync per file"));
 }
 
-BENCHMARK(BM_BatchLoop)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Unit(benchmark::kMicrosecond);
+// One iteration is one row; a run is one batch of kBatchRows files.
+BENCHMARK(BM_BatchLoop)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Iterations(kBatchRows)->Unit(benchmark::kMicrosecond);
 
 // Arguments: design (0 plain, 1 styled), type (index into kTypes).
 void BM_Encode(benchmark::State& state)
