@@ -126,11 +126,9 @@ void BM_BatchLoop(benchmark::State& state)
 // One iteration is one row; a run is one batch of kBatchRows files.
 BENCHMARK(BM_BatchLoop)->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})->Iterations(kBatchRows)->Unit(benchmark::kMicrosecond);
 
-// Arguments: design (0 plain, 1 styled), type (index into kTypes).
-void BM_Encode(benchmark::State& state)
+// The first row of the batch, drawn.
+QImage batchImage(bool isStyled)
 {
-    const bool isStyled = state.range(0) == 1;
-    const QString type = QString::fromLatin1(kTypes[std::size_t(state.range(1))]);
     wux::QRGenerator generator;
     generator.setQrErrorLevel(1);
     generator.setStringToEncode(batchText(0));
@@ -139,7 +137,15 @@ void BM_Encode(benchmark::State& state)
     if (isStyled)
         styled(draw);
     draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
-    const QImage image = draw.qrFinalImage();
+    return draw.qrFinalImage();
+}
+
+// Arguments: design (0 plain, 1 styled), type (index into kTypes).
+void BM_Encode(benchmark::State& state)
+{
+    const bool isStyled = state.range(0) == 1;
+    const QString type = QString::fromLatin1(kTypes[std::size_t(state.range(1))]);
+    const QImage image = batchImage(isStyled);
     std::size_t bytes = 0;
     for (auto _ : state) {
         const wux::EncodedImage encoded = wux::encodeImage(image, type, {});
@@ -160,15 +166,7 @@ BENCHMARK(BM_Encode)->ArgsProduct({{0, 1}, benchmark::CreateDenseRange(0, 5, 1)}
 void BM_QtPngWriter(benchmark::State& state)
 {
     const bool isStyled = state.range(0) == 1;
-    wux::QRGenerator generator;
-    generator.setQrErrorLevel(1);
-    generator.setStringToEncode(batchText(0));
-    wux::QRDraw draw;
-    draw.setDrawToCanvas(false);
-    if (isStyled)
-        styled(draw);
-    draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
-    const QImage image = draw.qrFinalImage();
+    const QImage image = batchImage(isStyled);
     std::size_t bytes = 0;
     for (auto _ : state) {
         QByteArray data;

@@ -147,31 +147,36 @@ FilteredRows indexedRows(const ColourTable& table, int width, int height)
 }
 
 // 8-bit RGB or RGBA rows, each the difference to the row above (the Up filter): a drawn code's
-// rows repeat for the height of a module, and a smooth fill changes little from row to row.
+// rows repeat for the height of a module, and a smooth fill changes little from row to row. Rows
+// are converted one at a time, so a large image is not copied whole.
 FilteredRows directRows(const QImage& image, bool opaque)
 {
     FilteredRows rows;
     rows.colourType = opaque ? Rgb : Rgba;
-    const QImage pixels = opaque ? image.convertToFormat(QImage::Format_RGB888)
-                                 : image.convertToFormat(QImage::Format_RGBA8888); // straight alpha
-    const std::size_t rowBytes = std::size_t(pixels.width()) * (opaque ? 3u : 4u);
+    const QImage::Format format = image.format();
+    const QImage source = format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_ARGB32 ||
+            format == QImage::Format_RGB32
+        ? image
+        : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QImage::Format target = opaque ? QImage::Format_RGB888 : QImage::Format_RGBA8888; // straight alpha
+    const int width = source.width();
+    const std::size_t rowBytes = std::size_t(width) * (opaque ? 3u : 4u);
     const std::size_t stride = rowBytes + 1;
-    rows.data.resize(stride * std::size_t(pixels.height()));
-    for (int y = 0; y < pixels.height(); ++y) {
+    rows.data.resize(stride * std::size_t(source.height()));
+    std::vector<std::uint8_t> above(rowBytes, 0);
+    for (int y = 0; y < source.height(); ++y) {
         std::uint8_t* row = rows.data.data() + std::size_t(y) * stride;
-        const std::uint8_t* current = pixels.constScanLine(y);
         row[0] = UpFilter;
-        if (y == 0) {
-            std::memcpy(row + 1, current, rowBytes);
-            continue;
-        }
-        const std::uint8_t* above = pixels.constScanLine(y - 1);
-        if (std::memcmp(current, above, rowBytes) == 0) {
+        if (y > 0 && std::memcmp(source.constScanLine(y), source.constScanLine(y - 1), std::size_t(width) * 4u) == 0) {
             std::memset(row + 1, 0, rowBytes);
             continue;
         }
+        const QImage line(source.constScanLine(y), width, 1, source.bytesPerLine(), source.format());
+        const QImage converted = line.convertToFormat(target);
+        const std::uint8_t* current = converted.constScanLine(0);
         for (std::size_t i = 0; i < rowBytes; ++i)
             row[1 + i] = std::uint8_t(current[i] - above[i]);
+        std::memcpy(above.data(), current, rowBytes);
     }
     return rows;
 }

@@ -108,17 +108,6 @@ int dpiOf(const QImage& image)
     return int(std::lround(image.dotsPerMeterX() * 0.0254));
 }
 
-// The image over white, as a viewer shows it.
-QImage onWhite(const QImage& image)
-{
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(QPointF(0, 0), image);
-    painter.end();
-    return flat;
-}
-
 int cornerAlpha(const QImage& image)
 {
     return qAlpha(image.convertToFormat(QImage::Format_ARGB32).pixel(1, 1));

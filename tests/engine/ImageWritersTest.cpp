@@ -11,7 +11,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QTemporaryDir>
 
 #include <png.h>
@@ -147,16 +146,6 @@ QImage straight(const QImage& image)
     return image.convertToFormat(QImage::Format_ARGB32);
 }
 
-QImage onWhite(const QImage& image)
-{
-    QImage flat(image.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    QPainter painter(&flat);
-    painter.drawImage(QPointF(0, 0), image);
-    painter.end();
-    return flat;
-}
-
 // What Qt's own PNG writer makes of the image with its defaults.
 QByteArray qtPng(const QImage& image)
 {
@@ -177,6 +166,14 @@ QImage stripes(int width, int height, const std::vector<QRgb>& colours,
             image.setPixel(x, y, colours[std::size_t(x + y) % colours.size()]);
     }
     return image;
+}
+
+std::vector<QRgb> threeHundredColours()
+{
+    std::vector<QRgb> colours;
+    for (int i = 0; i < 300; ++i)
+        colours.push_back(qRgb(i % 256, i / 256 * 40, 7));
+    return colours;
 }
 
 QImage gradient(int width, int height)
@@ -248,9 +245,7 @@ TEST(ColourTableTest, BitDepthsAreTheFewestThatHoldTheValues)
 
 TEST(PngWriterTest, SyntheticImagesTakeTheNarrowestFormAndReadBackExactly)
 {
-    std::vector<QRgb> many;
-    for (int i = 0; i < 300; ++i)
-        many.push_back(qRgb(i % 256, i / 256 * 40, 7));
+    const std::vector<QRgb> many = threeHundredColours();
     struct Case
     {
         const char* name;
@@ -475,9 +470,7 @@ TEST(GifWriterTest, ExportedDesignsScanAndFewColoursStayExact)
 
 TEST(TiffWriterTest, CompressedWithoutAlphaWhenOpaqueAndLossless)
 {
-    std::vector<QRgb> many;
-    for (int i = 0; i < 300; ++i)
-        many.push_back(qRgb(i % 256, i / 256 * 40, 7));
+    const std::vector<QRgb> many = threeHundredColours();
     struct Case
     {
         const char* name;
