@@ -1,4 +1,6 @@
+#include "app/AboutDialog.h"
 #include "app/AppDelegate.h"
+#include "app/DialogFolders.h"
 #include "app/DocumentController.h"
 #include "app/ReviewScreenshot.h"
 #include "app/ShellWindowFactory.h"
@@ -9,12 +11,61 @@
 #include <QFileDialog>
 #include <QIcon>
 
+#include <cstring>
 #include <memory>
 
 namespace {
 
-// The non-native open panel; each chosen file opens in its own window.
-void runOpenPanel(wux::WUXDocumentController* controller)
+void setApplicationIdentity()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Wux"));
+    QCoreApplication::setOrganizationName(QStringLiteral("vantrelo"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("vantrelo.com"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(WUX_VERSION));
+}
+
+// The command line: documents to open, the standard help and version options, and the hidden
+// options of the review screenshot (scripts/screenshot).
+struct CommandLine
+{
+    QCommandLineParser parser;
+    QCommandLineOption screenshot {QStringLiteral("screenshot"), QString(), QStringLiteral("file")};
+    QCommandLineOption screenshotDelay {QStringLiteral("screenshot-delay"), QString(), QStringLiteral("ms"),
+                                        QStringLiteral("2500")};
+    QCommandLineOption screenshotTab {QStringLiteral("screenshot-tab"), QString(), QStringLiteral("identifier")};
+
+    CommandLine()
+    {
+        parser.setApplicationDescription(QCoreApplication::translate("main", "Designs QR codes."));
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addPositionalArgument(QStringLiteral("files"), QCoreApplication::translate("main", "Documents to open."),
+                                     QStringLiteral("[files...]"));
+        for (QCommandLineOption* option : {&screenshot, &screenshotDelay, &screenshotTab}) {
+            option->setFlags(QCommandLineOption::HiddenFromHelp);
+            parser.addOption(*option);
+        }
+    }
+};
+
+// Help and version need no window: they are answered before anything connects to a display.
+bool asksOnlyForHelpOrVersion(int argc, char* argv[])
+{
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (std::strcmp(argument, "--") == 0)
+            return false;
+        for (const char* option : {"-h", "--help", "-?", "--help-all", "-v", "--version"}) {
+            if (std::strcmp(argument, option) == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The non-native open panel, in the folder last opened from; each chosen file opens in its own
+// window.
+void runOpenPanel(wux::WUXDocumentController* controller, wux::SettingsStore& settings)
 {
     auto* panel = new QFileDialog(nullptr, QApplication::translate("main", "Open"));
     panel->setAttribute(Qt::WA_DeleteOnClose);
@@ -22,7 +73,10 @@ void runOpenPanel(wux::WUXDocumentController* controller)
     panel->setFileMode(QFileDialog::ExistingFiles);
     panel->setNameFilters(
         {QApplication::translate("main", "Wux document (*.wux)"), QApplication::translate("main", "All files (*)")});
-    QObject::connect(panel, &QFileDialog::filesSelected, panel, [controller](const QStringList& paths) {
+    panel->setDirectory(wux::DialogFolders(settings).folder(wux::DialogFolders::Kind::Open));
+    QObject::connect(panel, &QFileDialog::filesSelected, panel, [controller, &settings](const QStringList& paths) {
+        if (!paths.isEmpty())
+            wux::DialogFolders(settings).remember(wux::DialogFolders::Kind::Open, paths.constFirst());
         for (const QString& path : paths)
             controller->openDocument(path);
     });
@@ -33,41 +87,41 @@ void runOpenPanel(wux::WUXDocumentController* controller)
 
 int main(int argc, char* argv[])
 {
+    if (asksOnlyForHelpOrVersion(argc, argv)) {
+        QCoreApplication core(argc, argv);
+        setApplicationIdentity();
+        CommandLine commandLine;
+        // Prints the text and ends the process.
+        commandLine.parser.process(core);
+        return 0;
+    }
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Wux"));
+    setApplicationIdentity();
     QApplication::setApplicationDisplayName(QStringLiteral("Wux"));
-    QApplication::setOrganizationName(QStringLiteral("vantrelo"));
-    QApplication::setOrganizationDomain(QStringLiteral("vantrelo.com"));
-    QApplication::setApplicationVersion(QStringLiteral(WUX_VERSION));
     QApplication::setDesktopFileName(QStringLiteral("com.vantrelo.Wux"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/wux.svg")));
     QApplication::setQuitOnLastWindowClosed(wux::AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QApplication::translate("main", "Designs QR codes."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("files"), QApplication::translate("main", "Documents to open."),
-                                 QStringLiteral("[files...]"));
-    // The review screenshot of scripts/screenshot.
-    QCommandLineOption screenshot(QStringLiteral("screenshot"), QString(), QStringLiteral("file"));
-    QCommandLineOption screenshotDelay(QStringLiteral("screenshot-delay"), QString(), QStringLiteral("ms"),
-                                       QStringLiteral("2500"));
-    QCommandLineOption screenshotTab(QStringLiteral("screenshot-tab"), QString(), QStringLiteral("identifier"));
-    for (QCommandLineOption* option : {&screenshot, &screenshotDelay, &screenshotTab}) {
-        option->setFlags(QCommandLineOption::HiddenFromHelp);
-        parser.addOption(*option);
-    }
-    parser.process(app);
-    const bool review = parser.isSet(screenshot);
+    CommandLine commandLine;
+    commandLine.parser.process(app);
+    const bool review = commandLine.parser.isSet(commandLine.screenshot);
 
     wux::SettingsStore& settings = wux::SettingsStore::standard();
     std::unique_ptr<wux::WUXDocumentController> documents;
-    wux::ShellWindowFactory windows({
-        [&documents] { documents->newDocument(); },
-        [&documents] { runOpenPanel(documents.get()); },
-        [] { QApplication::closeAllWindows(); },
-    });
+    wux::ShellWindowFactory::ApplicationCommands commands;
+    commands.newDocument = [&documents] { documents->newDocument(); };
+    commands.openDocument = [&documents, &settings] { runOpenPanel(documents.get(), settings); };
+    commands.recentDocuments.paths = [&documents] { return documents->recentDocumentPaths(); };
+    commands.recentDocuments.open = [&documents](const QString& path) { documents->openRecentDocument(path); };
+    commands.recentDocuments.clear = [&documents] { documents->clearRecentDocuments(); };
+    commands.recentDocuments.watch = [&documents](QObject* context, std::function<void()> changed) {
+        QObject::connect(documents.get(), &wux::WUXDocumentController::recentDocumentPathsChanged, context,
+                         std::move(changed));
+    };
+    commands.quit = [&documents] { documents->requestQuit(); };
+    commands.about = [] { wux::AboutDialog::showShared(); };
+    wux::ShellWindowFactory windows(commands);
     wux::DocumentWindowFactory::setShared(&windows);
 
     wux::AppDelegate::Hooks hooks;
@@ -82,7 +136,7 @@ int main(int argc, char* argv[])
     });
     delegate.applicationWillFinishLaunching();
 
-    const QStringList files = parser.positionalArguments();
+    const QStringList files = commandLine.parser.positionalArguments();
     if (!review) {
         const auto role = documents->startSingleInstance(wux::WUXDocumentController::defaultServerName(), files);
         if (role == wux::WUXDocumentController::InstanceRole::Secondary)
@@ -99,8 +153,9 @@ int main(int argc, char* argv[])
 
     std::unique_ptr<wux::ReviewScreenshot> shot;
     if (review) {
-        shot = std::make_unique<wux::ReviewScreenshot>(parser.value(screenshot), parser.value(screenshotDelay).toInt(),
-                                                       parser.value(screenshotTab));
+        shot = std::make_unique<wux::ReviewScreenshot>(commandLine.parser.value(commandLine.screenshot),
+                                                       commandLine.parser.value(commandLine.screenshotDelay).toInt(),
+                                                       commandLine.parser.value(commandLine.screenshotTab));
         shot->start();
     }
     const int result = QApplication::exec();

@@ -5,6 +5,7 @@
 #include "document/DocumentWindowController.h"
 #include "platform/SettingsStore.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -102,7 +104,11 @@ void WUXDocumentController::addDocument(Document* document)
         m_documents.removeAll(document);
         Q_EMIT documentClosed(document);
         document->deleteLater();
+        // A save chosen in the close question of a quit has finished: the quit goes on.
+        if (m_quitting)
+            QTimer::singleShot(0, this, &WUXDocumentController::continueQuit);
     });
+    connect(document, &Document::closeCancelled, this, [this] { m_quitting = false; });
     document->makeWindowControllers();
     document->showWindows();
     Q_EMIT documentOpened(document);
@@ -226,6 +232,27 @@ bool WUXDocumentController::prepareToQuit()
         }
     }
     return true;
+}
+
+void WUXDocumentController::requestQuit()
+{
+    m_quitting = true;
+    continueQuit();
+}
+
+void WUXDocumentController::continueQuit()
+{
+    if (!m_quitting)
+        return;
+    if (m_closeAllWindows)
+        m_closeAllWindows();
+    else
+        QApplication::closeAllWindows();
+    const QList<Document*> open = documents();
+    // A window refused to close: the user cancelled, unless a save panel is still deciding.
+    if (!open.isEmpty() &&
+        std::none_of(open.cbegin(), open.cend(), [](const Document* document) { return document->isCloseDeferred(); }))
+        m_quitting = false;
 }
 
 void WUXDocumentController::presentError(const QString& message, const QString& details)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QLocalServer;
 
 namespace wux {
@@ -68,6 +70,15 @@ public:
     // autosave files, which stay for the next launch). False when a write failed; it is shown.
     bool prepareToQuit();
 
+    // The Quit command: closes every window, each document asking first where it must. A Save
+    // chosen in such a question stops the closing until the save panel ends; after a successful
+    // save the quit goes on, a cancelled one ends it. The application quits with its last window.
+    void requestQuit();
+    bool isQuitting() const { return m_quitting; }
+    // Closes all windows, stopping at the first that refuses; QApplication::closeAllWindows
+    // unless replaced.
+    void setCloseAllWindows(std::function<void()> closeAll) { m_closeAllWindows = std::move(closeAll); }
+
     enum class InstanceRole {
         // This process serves the documents; files sent by later starts arrive here.
         Primary,
@@ -93,6 +104,7 @@ private:
     void presentError(const QString& message, const QString& details);
     void acceptConnection();
     void openForwardedFiles(const QByteArray& message);
+    void continueQuit();
 
     SettingsStore& m_settings;
     DocumentWindowFactory* m_windowFactory;
@@ -100,6 +112,8 @@ private:
     int m_autosaveDelay = -1;
     QList<QPointer<Document>> m_documents;
     QLocalServer* m_server = nullptr;
+    std::function<void()> m_closeAllWindows;
+    bool m_quitting = false;
 };
 
 } // namespace wux

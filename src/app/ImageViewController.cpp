@@ -160,8 +160,7 @@ ImageViewController::ImageViewController(QWidget* parent)
     });
 
     // The renderer draws into the image view.
-    m_exportWriter = [](QRDraw& draw, const QString& path, const QString& fileType, const ExportSettings& settings,
-                        QString* error) { return draw.saveTo(path, fileType, settings, error); };
+    m_exportWriter = writeExport;
     m_dragFileWriter = writePngFile;
 
     connect(&m_qrDraw, &QRDraw::imageReady, m_imageView, &FileProviderImageView::setImage);
@@ -242,8 +241,16 @@ void ImageViewController::imageDidChange()
 
 void ImageViewController::drawActivityChanged()
 {
-    if (!m_qrDraw.isDrawActive())
-        m_loadingIndicator->hide();
+    if (m_qrDraw.isDrawActive())
+        return;
+    m_symbolPending = false;
+    updateLoadingIndicator();
+}
+
+void ImageViewController::updateLoadingIndicator()
+{
+    m_loadingIndicator->setVisible(m_symbolPending || m_exportsRunning > 0);
+    m_loadingIndicator->setToolTip(m_exportsRunning > 0 ? tr("Exporting…") : QString());
 }
 
 void ImageViewController::updateImageResolution()
@@ -301,7 +308,8 @@ void ImageViewController::didChangeQRCode()
     m_updateQRTimer->stop();
     m_verifyQRTimer->stop();
     setBadge(QString());
-    m_loadingIndicator->show();
+    m_symbolPending = true;
+    updateLoadingIndicator();
     const double seconds = updateDelay() + settleBaseMilliseconds / 1000.0;
     m_updateQRTimer->start(static_cast<int>(std::lround(seconds * 1000)));
 }
@@ -330,7 +338,8 @@ void ImageViewController::showNoSymbol()
     m_imageView->setPlaceholderText(reason);
     m_imageView->setImage(QImage());
     m_verifyQRTimer->stop();
-    m_loadingIndicator->hide();
+    m_symbolPending = false;
+    updateLoadingIndicator();
     m_imageResolutionTextField->clear();
     setBadge(validityBadgeName(0));
     m_validityImageView->setToolTip(reason);
@@ -421,33 +430,130 @@ void ImageViewController::showAlert(const QString& message, const QString& detai
     box->open();
 }
 
-bool ImageViewController::exportImage(const QString& path, QString* error)
+namespace {
+
+// One export at a time, so two large ones never hold their memory at once; its thread ends when it
+// has nothing to do, and the renderer's scratch memory with it.
+QThreadPool* exportThreadPool()
+{
+    static QPointer<QThreadPool> pool;
+    if (!pool) {
+        pool = new QThreadPool(QCoreApplication::instance());
+        pool->setMaxThreadCount(1);
+        pool->setExpiryTimeout(0);
+    }
+    return pool;
+}
+
+QString fileNotWritten()
+{
+    return QCoreApplication::translate("ImageViewController", "The file could not be written.");
+}
+
+} // namespace
+
+bool ImageViewController::writeExport(const ExportRequest& request, QString* error)
+{
+    if (request.snapshot)
+        return writeRasterExport(*request.snapshot, request.path, request.fileType, request.side, request.dpi,
+                                 request.transparent, error);
+    if (!request.vectorRenderer) {
+        if (error)
+            *error = tr("There is no code to write.");
+        return false;
+    }
+    ExportSettings settings;
+    settings.setTransparentBackground(request.transparent);
+    return request.vectorRenderer->saveTo(request.path, request.fileType, settings, error);
+}
+
+std::optional<ImageViewController::ExportRequest> ImageViewController::exportRequest(const QString& path,
+                                                                                     QString* error)
 {
     const auto fail = [error](const QString& reason) {
         if (error)
             *error = reason;
-        return false;
+        return std::nullopt;
     };
     if (!m_exportSettings)
         return fail(tr("The window has no document to export."));
+    if (!handOverPendingSymbol(error))
+        return std::nullopt;
+    const ExportSettings::Values settings = m_exportSettings->values();
+    ExportRequest request;
+    request.path = path;
+    request.fileType = exportFileExtension(settings.fileTypeTagType);
+    // The check box is hidden for the types without transparency: what it held for another type
+    // changes nothing here.
+    request.transparent = settings.transparentBackground && exportTypeShowsTransparency(settings.fileTypeTagType);
+    if (request.fileType == u"svg"_s || request.fileType == u"pdf"_s)
+        return request;
+    if (settings.resolution > SaveAccessoryView::largestResolution)
+        return fail(tr("The resolution is too large; at most %1 pixels are possible.")
+                        .arg(SaveAccessoryView::largestResolution));
+    if (settings.dpi > SaveAccessoryView::largestDpi)
+        return fail(tr("The dots per inch are too many; at most %1 are possible.").arg(SaveAccessoryView::largestDpi));
+    // 0 stands for the drawn size; a negative size for the default one.
+    if (settings.resolution == 0)
+        request.side = m_qrDraw.imageResolution();
+    else
+        request.side = settings.resolution > 0 ? int(settings.resolution) : int(QRDraw::defaultResolution);
+    request.dpi = settings.dpi >= 1 ? double(settings.dpi) : QRDraw::defaultDpi;
+    std::optional<RenderSnapshot> snapshot = RenderSnapshot::of(m_qrDraw);
+    if (!snapshot)
+        return fail(tr("There is no code to write."));
+    request.snapshot = std::make_shared<const RenderSnapshot>(std::move(*snapshot));
+    return request;
+}
+
+void ImageViewController::exportImage(const QString& path, ExportDone done)
+{
     QString reason;
-    if (!handOverPendingSymbol(&reason))
-        return fail(reason);
-    const QString fileType = exportFileExtension(m_exportSettings->fileTypeTagType());
-    const bool raster = fileType != u"svg"_s && fileType != u"pdf"_s;
-    if (raster) {
-        const qint64 resolution = m_exportSettings->resolution();
-        if (resolution > SaveAccessoryView::largestResolution)
-            return fail(tr("The resolution is too large; at most %1 pixels are possible.")
-                            .arg(SaveAccessoryView::largestResolution));
-        if (m_exportSettings->dpi() > SaveAccessoryView::largestDpi)
-            return fail(
-                tr("The dots per inch are too many; at most %1 are possible.").arg(SaveAccessoryView::largestDpi));
+    std::optional<ExportRequest> request = exportRequest(path, &reason);
+    if (!request) {
+        done(reason);
+        return;
     }
-    QString writeError;
-    if (!m_exportWriter || !m_exportWriter(m_qrDraw, path, fileType, *m_exportSettings, &writeError))
-        return fail(writeError.isEmpty() ? tr("The file could not be written.") : writeError);
-    return true;
+    if (!request->snapshot) {
+        // Vector files are written at the drawn size, at once, by a renderer of the design, which
+        // also holds the logo's own vector drawing.
+        QRDraw renderer;
+        renderer.setDrawToCanvas(false);
+        renderer.setCustomization(m_customization);
+        renderer.setQRCode(m_qrGenerator.qrCode(), m_qrGenerator.controlPoints(), m_qrGenerator.mainControlPoints());
+        request->vectorRenderer = &renderer;
+        QString error;
+        const bool written = m_exportWriter && m_exportWriter(*request, &error);
+        done(written ? QString() : (error.isEmpty() ? fileNotWritten() : error));
+        return;
+    }
+
+    ++m_exportsRunning;
+    updateLoadingIndicator();
+    Q_EMIT exportingChanged();
+    QPointer<ImageViewController> guarded(this);
+    exportThreadPool()->start([writer = m_exportWriter, request = std::move(*request), done, guarded] {
+        QString error;
+        const bool written = writer && writer(request, &error);
+        if (!written && error.isEmpty())
+            error = fileNotWritten();
+        // The outcome is taken on the main thread, whether or not the window is still there.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guarded, done, error = written ? QString() : error] {
+                if (guarded)
+                    guarded->exportEnded();
+                done(error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void ImageViewController::exportEnded()
+{
+    --m_exportsRunning;
+    updateLoadingIndicator();
+    Q_EMIT exportingChanged();
 }
 
 void ImageViewController::copyImage()

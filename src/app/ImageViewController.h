@@ -6,6 +6,7 @@
 #include "document/ExportSettings.h"
 #include "engine/QRDraw.h"
 #include "engine/QRGenerator.h"
+#include "engine/RenderSnapshot.h"
 
 #include <QFuture>
 #include <QImage>
@@ -17,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QPrinter;
@@ -58,10 +60,28 @@ public:
     static constexpr int verifyDelayMilliseconds = 1500;
 
     using AlertHandler = std::function<void(const QString& message, const QString& details)>;
-    // Writes the drawn code: the renderer, the path, the file type text and the settings; false
-    // with the reason when nothing was written.
-    using ExportWriter = std::function<bool(QRDraw& draw, const QString& path, const QString& fileType,
-                                            const ExportSettings& settings, QString* error)>;
+
+    // One export as its writer gets it.
+    struct ExportRequest
+    {
+        QString path;
+        // "png", "jpg", "gif", "bmp", "tiff", "heic", "svg" or "pdf".
+        QString fileType;
+        // Raster files: pixels per side and the dpi they record.
+        int side = 0;
+        double dpi = 72;
+        // Only where the type shows the choice (not JPEG, GIF, BMP).
+        bool transparent = false;
+        // Raster files: the code and design to draw again, on the export thread.
+        std::shared_ptr<const RenderSnapshot> snapshot;
+        // SVG and PDF: a renderer of the current design at its module size, on the main thread.
+        QRDraw* vectorRenderer = nullptr;
+    };
+    // Writes one export; false with the reason when nothing was written. Raster exports run it on
+    // the export thread, vector ones on the main thread.
+    using ExportWriter = std::function<bool(const ExportRequest& request, QString* error)>;
+    // The writer of every export unless a test replaces it.
+    static bool writeExport(const ExportRequest& request, QString* error);
 
     explicit ImageViewController(QWidget* parent = nullptr);
     ~ImageViewController() override;
@@ -84,6 +104,8 @@ public:
     const QString& badgeName() const { return m_badgeName; }
     bool isUpdatePending() const;
     bool isVerifyPending() const;
+    // Raster exports still being drawn or written; the indicator shows meanwhile.
+    bool isExporting() const { return m_exportsRunning > 0; }
 
     // Seconds added to the fixed 0.2 of the settle delay for the current text, level and module size.
     double updateDelay() const;
@@ -92,8 +114,10 @@ public:
     static QString noSymbolReason(QRGenerator::Failure failure);
 
     // PreviewCommands. Each first draws a pending symbol at once and refuses, with an alert for
-    // copy and print, when the current text has no symbol.
-    bool exportImage(const QString& path, QString* error) override;
+    // copy and print, when the current text has no symbol. A raster export is drawn again at its
+    // size by a renderer of its own on the export thread (one export at a time) while the window
+    // goes on; `done` is called on the main thread when the file is written or has failed.
+    void exportImage(const QString& path, ExportDone done) override;
     void copyImage() override;
     void printImage() override;
 
@@ -114,6 +138,8 @@ public:
 Q_SIGNALS:
     // After every scannability check, with its score.
     void verified(unsigned score);
+    // An export began or ended.
+    void exportingChanged();
 
 private:
     void displayedTextChanged();
@@ -136,6 +162,12 @@ private:
     // Draws a pending symbol now; false, with the user-visible reason, when the text has none.
     bool handOverPendingSymbol(QString* error);
     void showAlert(const QString& message, const QString& details);
+    // The request for an export to path with the current settings; nothing, with the reason, when
+    // there is nothing to export or the settings are out of bounds.
+    std::optional<ExportRequest> exportRequest(const QString& path, QString* error);
+    void exportEnded();
+    // Shown while a symbol is pending or an export runs.
+    void updateLoadingIndicator();
     void dragFileWriteFailed(const QString& reason);
 
     QRDraw m_qrDraw;
@@ -147,6 +179,8 @@ private:
     QTimer* m_updateQRTimer = nullptr;
     QTimer* m_verifyQRTimer = nullptr;
     QString m_badgeName;
+    bool m_symbolPending = false;
+    int m_exportsRunning = 0;
     // The drawn side the export resolution last followed, and whether it follows at all yet.
     qint32 m_lastDrawnSide = 0;
     bool m_followsResolution = false;

@@ -36,6 +36,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    Q_EMIT closing();
     event->accept();
 }
 

@@ -23,6 +23,10 @@ public:
     // Closes without asking.
     void closeWithoutAsking();
 
+Q_SIGNALS:
+    // The window is about to close, while its size and position can still be read.
+    void closing();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

@@ -4,6 +4,7 @@
 #include "ImageViewController.h"
 #include "MainSplitViewController.h"
 #include "MainWindow.h"
+#include "ExportPanel.h"
 #include "SaveAccessoryView.h"
 #include "TabSelection.h"
 
@@ -108,18 +109,25 @@ PreviewCommands* MainWindowController::previewCommands() const
 void MainWindowController::runExportPanel(const QString& suggestedName, ExportSettings* settings,
                                           std::function<void(const QString& path)> done)
 {
-    auto* panel = new QFileDialog(m_window, tr("Export"));
-    panel->setObjectName(u"exportPanel"_s);
+    auto* panel = new ExportPanel(m_window, settings);
     panel->setAttribute(Qt::WA_DeleteOnClose);
-    panel->setOption(QFileDialog::DontUseNativeDialog, true);
-    panel->setAcceptMode(QFileDialog::AcceptSave);
-    panel->setFileMode(QFileDialog::AnyFile);
     panel->setWindowModality(Qt::WindowModal);
+    runFilePanel(panel, DialogFolders::Kind::Export, suggestedName, std::move(done));
+}
+
+void MainWindowController::runFilePanel(QFileDialog* panel, DialogFolders::Kind kind, const QString& suggestedName,
+                                        std::function<void(const QString& path)> done)
+{
+    SettingsStore* settings = m_settings;
+    if (settings)
+        panel->setDirectory(DialogFolders(*settings).folder(kind));
     panel->selectFile(suggestedName);
-    auto* accessory = new SaveAccessoryView(panel);
-    accessory->configure(panel, settings);
     // The panel is a child of the window: a closed window takes it and its callback along.
-    connect(panel, &QFileDialog::fileSelected, panel, [done](const QString& path) { done(path); });
+    connect(panel, &QFileDialog::fileSelected, panel, [done, settings, kind](const QString& path) {
+        if (settings)
+            DialogFolders(*settings).remember(kind, path);
+        done(path);
+    });
     connect(panel, &QDialog::rejected, panel, [done] { done(QString()); });
     panel->open();
 }
@@ -145,6 +153,23 @@ DocumentWindowController::KeepChoice MainWindowController::askToKeepNewDocument(
     return KeepChoice::Cancel;
 }
 
+bool MainWindowController::askToRevert(const QString& documentName)
+{
+    if (m_revertAnswer)
+        return m_revertAnswer(documentName);
+    QMessageBox box(QMessageBox::Warning, tr("Revert to Saved"),
+                    tr("Do you want to revert “%1” to the version last saved?").arg(documentName),
+                    QMessageBox::NoButton, m_window);
+    box.setObjectName(u"revertQuestion"_s);
+    box.setInformativeText(tr("Your current changes will be lost."));
+    QPushButton* revert = box.addButton(tr("Revert"), QMessageBox::DestructiveRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setWindowModality(Qt::WindowModal);
+    box.exec();
+    return box.clickedButton() == revert;
+}
+
 void MainWindowController::runSavePanel(const QString& suggestedName, std::function<void(const QString& path)> done)
 {
     auto* panel = new QFileDialog(m_window, tr("Save"));
@@ -156,10 +181,7 @@ void MainWindowController::runSavePanel(const QString& suggestedName, std::funct
     panel->setWindowModality(Qt::WindowModal);
     panel->setNameFilter(tr("Wux document (*.wux)"));
     panel->setDefaultSuffix(u"wux"_s);
-    panel->selectFile(suggestedName);
-    connect(panel, &QFileDialog::fileSelected, panel, [done](const QString& path) { done(path); });
-    connect(panel, &QDialog::rejected, panel, [done] { done(QString()); });
-    panel->open();
+    runFilePanel(panel, DialogFolders::Kind::Save, suggestedName, std::move(done));
 }
 
 void MainWindowController::showError(const QString& message, const QString& details)

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "DialogFolders.h"
 #include "MainWindow.h"
 #include "MenuBuilder.h"
 #include "document/DocumentWindowController.h"
+#include "platform/SettingsStore.h"
 
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
 #include <optional>
+
+class QFileDialog;
 
 namespace wux {
 
@@ -45,6 +49,9 @@ public:
     void setMenuCommands(const MenuCommands& commands);
     // Asked before the user closes the window; closeWindow() does not ask.
     void setCloseGuard(std::function<bool()> guard);
+    // Where the save and export panels keep the folders they last went to; none starts them in
+    // the working folder.
+    void setSettings(SettingsStore* settings) { m_settings = settings; }
 
     // Selects the tab the sender names (a toolbar action, a menu action, a button); an identifier
     // that no tab has, or no identifier, changes nothing.
@@ -62,12 +69,19 @@ public:
     void showError(const QString& message, const QString& details) override;
     // A question on the window: Save, Delete or Cancel.
     KeepChoice askToKeepNewDocument(const QString& documentName) override;
+    // A question on the window: Revert or Cancel.
+    bool askToRevert(const QString& documentName) override;
     void runSavePanel(const QString& suggestedName, std::function<void(const QString& path)> done) override;
 
     // Test seam: answers askToKeepNewDocument without showing the question.
     void setKeepChoiceAnswer(std::function<KeepChoice(const QString& documentName)> answer)
     {
         m_keepChoiceAnswer = std::move(answer);
+    }
+    // Test seam: answers askToRevert without showing the question.
+    void setRevertAnswer(std::function<bool(const QString& documentName)> answer)
+    {
+        m_revertAnswer = std::move(answer);
     }
 
 Q_SIGNALS:
@@ -76,11 +90,16 @@ Q_SIGNALS:
 
 private:
     void observeSelectedTab();
+    // Starts the panel in the kind's last folder, names the file and remembers the folder chosen.
+    void runFilePanel(QFileDialog* panel, DialogFolders::Kind kind, const QString& suggestedName,
+                      std::function<void(const QString& path)> done);
 
     QPointer<MainWindow> m_window;
+    QPointer<SettingsStore> m_settings;
     MainSplitViewController* m_split = nullptr;
     QMetaObject::Connection m_selectedTabToken;
     std::function<KeepChoice(const QString&)> m_keepChoiceAnswer;
+    std::function<bool(const QString&)> m_revertAnswer;
 };
 
 } // namespace wux

@@ -6,10 +6,13 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace wux {
 
@@ -64,51 +67,121 @@ void addUndoCommands(QMenu* menu, const QPointer<UndoManager>& undoManager)
     QObject::connect(menu, &QMenu::aboutToShow, undo, refresh);
 }
 
+// Keeps the item's enabled state current: now, on every reported change and when its menu opens.
+void validate(QMenu* menu, QAction* action, bool hasCommand, const MenuCommands::Validation& validation)
+{
+    const auto refresh = [action, hasCommand, isEnabled = validation.isEnabled] {
+        action->setEnabled(hasCommand && (!isEnabled || isEnabled()));
+    };
+    refresh();
+    if (validation.watch)
+        validation.watch(action, refresh);
+    QObject::connect(menu, &QMenu::aboutToShow, action, refresh);
+}
+
 } // namespace
 
 QMenuBar* MenuBuilder::build(QWidget* window, const MenuCommands& commands)
 {
     auto* bar = new QMenuBar(window);
+    addFileMenu(bar, commands);
+    addEditMenu(bar, commands);
+    addViewMenu(bar, commands);
+    addWindowMenu(bar, window);
+    addHelpMenu(bar, commands);
+    return bar;
+}
 
+void MenuBuilder::addFileMenu(QMenuBar* bar, const MenuCommands& commands)
+{
     QMenu* file = bar->addMenu(tr("&File"));
     file->setObjectName(u"fileMenu"_s);
     addCommand(file, u"newDocument"_s, tr("New"), commands.newDocument, QKeySequence::New);
     addCommand(file, u"openDocument"_s, tr("Open…"), commands.openDocument, QKeySequence::Open);
+    addRecentDocumentsMenu(file, commands.recentDocuments);
     file->addSeparator();
     addCommand(file, u"closeWindow"_s, tr("Close"), commands.closeWindow, QKeySequence::Close);
     addCommand(file, u"saveDocument"_s, tr("Save"), commands.save, QKeySequence::Save);
     addCommand(file, u"saveDocumentAs"_s, tr("Save As…"), commands.saveAs, QKeySequence::SaveAs);
-    addCommand(file, u"revertDocument"_s, tr("Revert to Saved"), commands.revert);
+    QAction* revert = addCommand(file, u"revertDocument"_s, tr("Revert to Saved"), commands.revert);
+    validate(file, revert, static_cast<bool>(commands.revert), commands.canRevert);
     file->addSeparator();
     addCommand(file, u"exportAsImage"_s, tr("Export…"), commands.exportImage, QKeySequence(u"Ctrl+E"_s));
     QAction* again = addCommand(file, u"exportAgainAsImage"_s, tr("Export Again"), commands.exportAgain,
                                 QKeySequence(u"Ctrl+Shift+E"_s));
-    const auto refreshAgain = [again, commands] {
-        again->setEnabled(commands.exportAgain && (!commands.canExportAgain || commands.canExportAgain()));
-    };
-    refreshAgain();
-    QObject::connect(file, &QMenu::aboutToShow, again, refreshAgain);
+    validate(file, again, static_cast<bool>(commands.exportAgain), commands.canExportAgain);
     file->addSeparator();
     addCommand(file, u"printDocument"_s, tr("Print…"), commands.print, QKeySequence::Print);
     file->addSeparator();
     addCommand(file, u"quit"_s, tr("Quit"), commands.quit, QKeySequence::Quit);
+}
 
+void MenuBuilder::addRecentDocumentsMenu(QMenu* file, const MenuCommands::RecentDocuments& recent)
+{
+    QMenu* menu = file->addMenu(tr("Open Recent"));
+    menu->setObjectName(u"openRecentMenu"_s);
+    menu->menuAction()->setObjectName(u"openRecent"_s);
+    const auto rebuild = [menu, recent] {
+        menu->clear();
+        const QStringList paths = recent.paths ? recent.paths() : QStringList();
+        QFileInfoList files;
+        for (const QString& path : paths)
+            files << QFileInfo(path);
+        for (const QFileInfo& info : files) {
+            // Two files of one name are told apart by their folders.
+            const bool shared = std::count_if(files.cbegin(), files.cend(), [&info](const QFileInfo& other) {
+                                    return other.fileName() == info.fileName();
+                                }) > 1;
+            const QString title = shared ? tr("%1 — %2").arg(info.fileName(), info.absolutePath()) : info.fileName();
+            QAction* item = menu->addAction(title);
+            item->setObjectName(u"openRecentDocument"_s);
+            item->setData(info.filePath());
+            item->setToolTip(info.filePath());
+            if (recent.open)
+                QObject::connect(item, &QAction::triggered, menu,
+                                 [open = recent.open, path = info.filePath()] { open(path); });
+        }
+        menu->addSeparator();
+        QAction* clear = addCommand(menu, u"clearRecentDocuments"_s, tr("Clear Menu"), recent.clear);
+        clear->setEnabled(recent.clear && !paths.isEmpty());
+        menu->menuAction()->setEnabled(static_cast<bool>(recent.paths));
+    };
+    rebuild();
+    if (recent.watch)
+        recent.watch(menu, rebuild);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, rebuild);
+}
+
+void MenuBuilder::addEditMenu(QMenuBar* bar, const MenuCommands& commands)
+{
     QMenu* edit = bar->addMenu(tr("&Edit"));
     edit->setObjectName(u"editMenu"_s);
     addUndoCommands(edit, commands.undoManager);
     edit->addSeparator();
     addCommand(edit, u"copyAsImage"_s, tr("Copy as Image"), commands.copyImage, QKeySequence(u"Ctrl+Shift+C"_s));
+}
 
+QKeySequence MenuBuilder::contentTabShortcut(int index)
+{
+    if (index < 0)
+        return {};
+    if (index < 10)
+        return QKeySequence(u"Ctrl+%1"_s.arg((index + 1) % 10));
+    if (index < 19)
+        return QKeySequence(u"Ctrl+Alt+%1"_s.arg(index - 9));
+    return {};
+}
+
+void MenuBuilder::addViewMenu(QMenuBar* bar, const MenuCommands& commands)
+{
     QMenu* view = bar->addMenu(tr("&View"));
     view->setObjectName(u"viewMenu"_s);
-    int number = 1;
+    int index = 0;
     for (const ContentTabKind& kind : contentTabKinds()) {
         QAction* tab =
             view->addAction(resources::image(kind.imageName), QCoreApplication::translate("ContentTab", kind.title));
         tab->setObjectName(kind.identifier + u"_menu"_s);
-        if (number <= 9)
-            tab->setShortcut(QKeySequence(u"Ctrl+%1"_s.arg(number)));
-        ++number;
+        tab->setShortcut(contentTabShortcut(index++));
         tab->setEnabled(static_cast<bool>(commands.selectTab));
         if (commands.selectTab) {
             const auto select = commands.selectTab;
@@ -117,7 +190,10 @@ QMenuBar* MenuBuilder::build(QWidget* window, const MenuCommands& commands)
     }
     view->addSeparator();
     addCommand(view, u"showContent"_s, tr("Show Encoded Text"), commands.showContent);
+}
 
+void MenuBuilder::addWindowMenu(QMenuBar* bar, QWidget* window)
+{
     QMenu* windowMenu = bar->addMenu(tr("&Window"));
     windowMenu->setObjectName(u"windowMenu"_s);
     QPointer<QWidget> owner(window);
@@ -128,7 +204,14 @@ QMenuBar* MenuBuilder::build(QWidget* window, const MenuCommands& commands)
                 owner->showMinimized();
         },
         QKeySequence(u"Ctrl+M"_s));
-    return bar;
+}
+
+void MenuBuilder::addHelpMenu(QMenuBar* bar, const MenuCommands& commands)
+{
+    QMenu* help = bar->addMenu(tr("&Help"));
+    help->setObjectName(u"helpMenu"_s);
+    QAction* about = addCommand(help, u"about"_s, tr("About Wux"), commands.about);
+    about->setMenuRole(QAction::AboutRole);
 }
 
 QAction* MenuBuilder::findAction(QMenuBar* bar, const QString& objectName)

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 class QAction;
+class QMenu;
 class QMenuBar;
+class QObject;
 class QWidget;
 
 namespace wux {
@@ -17,30 +21,56 @@ class UndoManager;
 struct MenuCommands
 {
     using Command = std::function<void()>;
+    // Calls `changed` whenever what a menu item shows may have changed, for as long as `context`
+    // lives.
+    using Watch = std::function<void(QObject* context, std::function<void()> changed)>;
+
+    // Whether a command can run now. The answer is asked when the item is made, whenever the watch
+    // reports a change (so a shortcut works before the menu was ever opened) and when the menu opens.
+    struct Validation
+    {
+        std::function<bool()> isEnabled;
+        Watch watch;
+    };
+
+    // The stored list of recent documents.
+    struct RecentDocuments
+    {
+        // Newest first.
+        std::function<QStringList()> paths;
+        std::function<void(const QString& path)> open;
+        Command clear;
+        Watch watch;
+    };
 
     // Application commands.
     Command newDocument;
     Command openDocument;
+    RecentDocuments recentDocuments;
     Command quit;
+    Command about;
     // Document commands.
     Command closeWindow;
     Command save;
     Command saveAs;
     Command revert;
+    Validation canRevert;
     Command exportImage;
     Command exportAgain;
+    // Export again has a file to write to.
+    Validation canExportAgain;
     Command copyImage;
     Command print;
     Command showContent;
-    // Whether export again has a file to write to; asked each time the menu opens.
-    std::function<bool()> canExportAgain;
     // The tab commands: the action is the sender, its objectName "<identifier>_menu".
     std::function<void(QObject* sender)> selectTab;
     // The Edit menu's Undo and Redo; none disables them.
     QPointer<UndoManager> undoManager;
 };
 
-// Makes the same menu bar for every window: File, Edit, View (one item per content tab) and Window.
+// Makes the same menu bar for every window: File (with Open Recent), Edit, View (one item per
+// content tab), Window and Help. Each menu is built by a function of its own, so a menu or an item
+// is added in one place.
 class MenuBuilder
 {
 public:
@@ -51,6 +81,18 @@ public:
 
     // The action of that objectName in the bar; null when there is none.
     static QAction* findAction(QMenuBar* bar, const QString& objectName);
+
+    // The shortcut of the content tab at that index: Ctrl+1 to Ctrl+9 and Ctrl+0 for the first ten,
+    // Ctrl+Alt+1 and on for the rest.
+    static QKeySequence contentTabShortcut(int index);
+
+private:
+    static void addFileMenu(QMenuBar* bar, const MenuCommands& commands);
+    static void addRecentDocumentsMenu(QMenu* file, const MenuCommands::RecentDocuments& recent);
+    static void addEditMenu(QMenuBar* bar, const MenuCommands& commands);
+    static void addViewMenu(QMenuBar* bar, const MenuCommands& commands);
+    static void addWindowMenu(QMenuBar* bar, QWidget* window);
+    static void addHelpMenu(QMenuBar* bar, const MenuCommands& commands);
 };
 
 } // namespace wux

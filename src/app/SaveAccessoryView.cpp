@@ -41,17 +41,41 @@ bool isVectorType(qint64 tag)
     return tag == 6 || tag == 7;
 }
 
-bool hasNoAlpha(qint64 tag)
-{
-    return tag == 1 || tag == 2 || tag == 3;
-}
-
 int clampedToInt(qint64 value, int lowest, int highest)
 {
     return static_cast<int>(std::clamp<qint64>(value, lowest, highest));
 }
 
 } // namespace
+
+ExportTarget exportTarget(const QString& typedPath, qint64 chosenFileTypeTag)
+{
+    static const std::array<std::pair<const char*, qint64>, 11> known {{
+        {"png", 0},
+        {"jpg", 1},
+        {"jpeg", 1},
+        {"gif", 2},
+        {"bmp", 3},
+        {"tif", 4},
+        {"tiff", 4},
+        {"heic", 5},
+        {"heif", 5},
+        {"svg", 6},
+        {"pdf", 7},
+    }};
+    const QString suffix = QFileInfo(typedPath).suffix().toLower();
+    for (const auto& [extension, tag] : known) {
+        if (suffix == QLatin1String(extension))
+            return {typedPath, tag};
+    }
+    const QString extension = exportFileExtension(chosenFileTypeTag);
+    return {typedPath.endsWith(u'.') ? typedPath + extension : typedPath + u'.' + extension, chosenFileTypeTag};
+}
+
+bool exportTypeShowsTransparency(qint64 fileTypeTag)
+{
+    return fileTypeTag != 1 && fileTypeTag != 2 && fileTypeTag != 3;
+}
 
 QString exportFileExtension(qint64 fileTypeTag)
 {
@@ -90,6 +114,11 @@ SaveAccessoryView::SaveAccessoryView(QWidget* parent)
     m_resolutionTextField->setRange(1, largestResolution);
     m_resolutionTextField->setSuffix(tr(" px"));
 
+    // The panel keeps its layout when the check box hides for a type without transparency.
+    QSizePolicy keepRoom = m_transparentBackgroundButton->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    m_transparentBackgroundButton->setSizePolicy(keepRoom);
+
     auto* layout = new QFormLayout(this);
     layout->addRow(tr("Format:"), m_formatPopUpButton);
     layout->addRow(tr("Resolution:"), m_resolutionTextField);
@@ -112,6 +141,11 @@ void SaveAccessoryView::configure(QFileDialog* panel, ExportSettings* settings)
         panel->setAcceptMode(QFileDialog::AcceptSave);
         if (auto* grid = qobject_cast<QGridLayout*>(panel->layout()); grid && grid->indexOf(this) < 0)
             grid->addWidget(this, grid->rowCount(), 0, 1, grid->columnCount());
+        // One format selector: the accessory's. The panel's own type list only repeats it.
+        for (const QString& name : {u"fileTypeCombo"_s, u"fileTypeLabel"_s}) {
+            if (auto* own = panel->findChild<QWidget*>(name))
+                own->hide();
+        }
     }
     updateControls();
     bind();
@@ -120,12 +154,13 @@ void SaveAccessoryView::configure(QFileDialog* panel, ExportSettings* settings)
 void SaveAccessoryView::updateControls()
 {
     const qint64 type = m_settings ? m_settings->fileTypeTagType() : 0;
+    m_shownType = type;
     if (m_settings && m_panel)
         setAllowedFileType(exportFileExtension(type));
     const bool sizesEnabled = !m_settings || !isVectorType(type);
     m_dpiTextField->setEnabled(sizesEnabled);
     m_resolutionTextField->setEnabled(sizesEnabled);
-    m_transparentBackgroundButton->setHidden(!m_settings || hasNoAlpha(type));
+    m_transparentBackgroundButton->setHidden(!m_settings || !exportTypeShowsTransparency(type));
 }
 
 void SaveAccessoryView::setAllowedFileType(const QString& extension)
@@ -154,6 +189,9 @@ void SaveAccessoryView::pushSettingsToControls()
     // A stored type outside the list shows no selection and stays stored as it is.
     m_formatPopUpButton->setCurrentIndex(index);
     m_pushing = false;
+    // A type set elsewhere (a typed extension) brings the panel's type and the controls along.
+    if (m_settings->fileTypeTagType() != m_shownType)
+        updateControls();
 }
 
 void SaveAccessoryView::bind()

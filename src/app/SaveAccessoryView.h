@@ -16,6 +16,20 @@ namespace wux {
 // The file extension of a FileTypeTag value: "png", "jpg", "gif", "bmp", "tiff", "heic", "svg",
 // "pdf"; "png" for any other value. Also the file type text the renderer writes.
 QString exportFileExtension(qint64 fileTypeTag);
+// Where an export goes and in which format, from the path of the name the user typed and the
+// format chosen: a known image extension typed by the user picks its format and stays as typed;
+// any other name gets the chosen format's extension appended.
+struct ExportTarget
+{
+    QString path;
+    qint64 fileTypeTag = 0;
+    friend bool operator==(const ExportTarget&, const ExportTarget&) = default;
+};
+ExportTarget exportTarget(const QString& typedPath, qint64 chosenFileTypeTag);
+
+// Whether the type offers a transparent background: PNG, TIFF, HEIC, SVG and PDF (and any value
+// outside the table, which is written as PNG).
+bool exportTypeShowsTransparency(qint64 fileTypeTag);
 
 // The part of the export panel under the file list: format, dots per inch, resolution and a
 // transparent background, bound both ways to the document's export settings. The panel's one
@@ -62,6 +76,8 @@ private:
     QPointer<QFileDialog> m_panel;
     QList<QMetaObject::Connection> m_bindings;
     bool m_pushing = false;
+    // The type the panel and the controls were last brought up to date for.
+    qint64 m_shownType = 0;
 };
 
 } // namespace wux

@@ -68,24 +68,55 @@ SettingsStore& ShellWindowFactory::settings() const
     return m_settings ? *m_settings : SettingsStore::standard();
 }
 
-void ShellWindowFactory::restoreSelectedTab(MainWindowController* controller, Document* document) const
-{
-    ContentTabViewController* tabs = controller->splitViewController()->contentTabViewController();
-    SettingsStore* store = &settings();
-    tabs->restoreState(WindowStateStore(*store).state(restorationPath(document)));
+namespace {
 
-    // The latest state is written whenever the tab changes and again whenever the document's file
-    // is written or the document closes, since an untitled document gets its file only then.
-    auto latest = std::make_shared<QVariantMap>(tabs->encodeRestorableState());
+const QString geometryKey = u"windowGeometry"_s;
+const QString splitKey = u"splitViewState"_s;
+
+QVariantMap windowState(MainWindow* window, MainSplitViewController* split, ContentTabViewController* tabs)
+{
+    QVariantMap state = tabs->encodeRestorableState();
+    state.insert(geometryKey, QString::fromLatin1(window->saveGeometry().toBase64()));
+    state.insert(splitKey, QString::fromLatin1(split->saveState().toBase64()));
+    return state;
+}
+
+void restoreWindowState(MainWindow* window, MainSplitViewController* split, ContentTabViewController* tabs,
+                        const QVariantMap& state)
+{
+    tabs->restoreState(state);
+    if (const QString geometry = state.value(geometryKey).toString(); !geometry.isEmpty())
+        window->restoreGeometry(QByteArray::fromBase64(geometry.toLatin1()));
+    if (const QString splitState = state.value(splitKey).toString(); !splitState.isEmpty())
+        split->restoreState(QByteArray::fromBase64(splitState.toLatin1()));
+}
+
+} // namespace
+
+void ShellWindowFactory::keepWindowState(MainWindowController* controller, Document* document) const
+{
+    MainWindow* window = controller->window();
+    MainSplitViewController* split = controller->splitViewController();
+    ContentTabViewController* tabs = split->contentTabViewController();
+    SettingsStore* store = &settings();
+    restoreWindowState(window, split, tabs, WindowStateStore(*store).state(restorationPath(document)));
+
+    // The latest state is taken whenever the tab changes, the document is saved or the window
+    // closes, and written whenever the document's file is written or the document closes, since an
+    // untitled document gets its file only then.
+    auto latest = std::make_shared<QVariantMap>(windowState(window, split, tabs));
     QPointer<Document> guarded(document);
+    const auto take = [window, split, tabs, latest] { *latest = windowState(window, split, tabs); };
     const auto save = [store, guarded, latest] {
         if (guarded)
             WindowStateStore(*store).setState(restorationPath(guarded), *latest);
     };
-    QObject::connect(tabs, &ContentTabViewController::restorableStateInvalidated, tabs, [tabs, latest, save] {
-        *latest = tabs->encodeRestorableState();
+    QObject::connect(tabs, &ContentTabViewController::restorableStateInvalidated, tabs, [take, save] {
+        take();
         save();
     });
+    QObject::connect(window, &MainWindow::closing, window, take);
+    QObject::connect(document, &Document::saved, window, take);
     QObject::connect(document, &Document::saved, document, save);
     QObject::connect(document, &Document::closed, document, save);
 }
@@ -106,8 +137,21 @@ MenuCommands ShellWindowFactory::menuCommands(Document* document) const
     commands.copyImage = onDocument(document, &Document::copyAsImage);
     commands.print = onDocument(document, &Document::printDocument);
     commands.showContent = onDocument(document, &Document::showContentAction);
+    commands.recentDocuments = m_commands.recentDocuments;
+    commands.about = m_commands.about;
     QPointer<Document> guarded(document);
-    commands.canExportAgain = [guarded] { return guarded && guarded->validateExportAgain(); };
+    commands.canExportAgain = {[guarded] { return guarded && guarded->validateExportAgain(); },
+                               [guarded](QObject* context, std::function<void()> changed) {
+                                   if (guarded)
+                                       QObject::connect(guarded, &Document::lastUsedURLChanged, context, changed);
+                               }};
+    commands.canRevert = {[guarded] { return guarded && guarded->validateRevert(); },
+                          [guarded](QObject* context, const std::function<void()>& changed) {
+                              if (!guarded)
+                                  return;
+                              QObject::connect(guarded, &Document::filePathChanged, context, changed);
+                              QObject::connect(guarded, &Document::documentEditedChanged, context, changed);
+                          }};
     commands.undoManager = document->undoManager();
     return commands;
 }
@@ -122,8 +166,9 @@ DocumentWindowController* ShellWindowFactory::makeMainWindowController(Document*
     MenuCommands commands = menuCommands(document);
     commands.closeWindow = [window] { window->close(); };
     controller->setMenuCommands(commands);
+    controller->setSettings(&settings());
     controller->setCloseGuard([guarded] { return !guarded || guarded->shouldClose(); });
-    restoreSelectedTab(controller, document);
+    keepWindowState(controller, document);
 
     // The document's objects, again whenever the model or one of them is replaced.
     const auto rebind = [controller, guarded] {

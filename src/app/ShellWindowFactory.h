@@ -22,7 +22,9 @@ public:
     {
         MenuCommands::Command newDocument;
         MenuCommands::Command openDocument;
+        MenuCommands::RecentDocuments recentDocuments;
         MenuCommands::Command quit;
+        MenuCommands::Command about;
     };
 
     // The windows' restorable state is kept in `settings`; null means the standard store.
@@ -42,7 +44,9 @@ public:
 
 private:
     SettingsStore& settings() const;
-    void restoreSelectedTab(MainWindowController* controller, Document* document) const;
+    // Restores the window's size, position, split and selected tab kept for the document's file,
+    // and keeps them again whenever they may be lost.
+    void keepWindowState(MainWindowController* controller, Document* document) const;
 
     ApplicationCommands m_commands;
     SettingsStore* m_settings = nullptr;

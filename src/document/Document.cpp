@@ -2,6 +2,7 @@
 
 #include "DisplayedContent.h"
 #include "DocumentWindowController.h"
+#include "ExportSettings.h"
 #include "Model.h"
 #include "content/ContentItem.h"
 #include "platform/JsonRecord.h"
@@ -51,9 +52,9 @@ Document::Document(QObject* parent)
     m_autosaveTimer.setInterval(kDefaultAutosaveDelay);
     connect(&m_autosaveTimer, &QTimer::timeout, this, &Document::autosaveTimerFired);
 
-    connect(m_undoManager, &UndoManager::didCloseUndoGroup, this, [this] { setChangeCount(m_changeCount + 1); });
-    connect(m_undoManager, &UndoManager::didUndoChange, this, [this] { setChangeCount(m_changeCount - 1); });
-    connect(m_undoManager, &UndoManager::didRedoChange, this, [this] { setChangeCount(m_changeCount + 1); });
+    connect(m_undoManager, &UndoManager::didCloseUndoGroup, this, [this] { countSteps(+1); });
+    connect(m_undoManager, &UndoManager::didUndoChange, this, [this] { countSteps(-1); });
+    connect(m_undoManager, &UndoManager::didRedoChange, this, [this] { countSteps(+1); });
 }
 
 Document::~Document()
@@ -75,6 +76,11 @@ QString Document::errorMessage(DocumentErrorCode code, const QString& documentNa
             .arg(documentName);
     case DocumentErrorCode::CannotWrite:
         return tr("The document “%1” could not be saved.").arg(documentName);
+    case DocumentErrorCode::NoPermission:
+        return tr("The document “%1” could not be opened because you don’t have permission to view it.")
+            .arg(documentName);
+    case DocumentErrorCode::NoSuchFile:
+        return tr("The document “%1” could not be opened because there is no such file.").arg(documentName);
     }
     return {};
 }
@@ -89,9 +95,36 @@ void Document::setModel(std::unique_ptr<Model> model)
     if (!model)
         return;
     std::unique_ptr<Model> previous = std::exchange(m_model, std::move(model));
+    disconnect(m_modelWatch);
+    m_modelWatch = connect(m_model.get(), &Model::exportSettingsChanged, this, &Document::watchExportSettings);
+    watchExportSettings();
     Q_EMIT modelChanged();
     if (previous)
         previous.release()->deleteLater();
+}
+
+void Document::watchExportSettings()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_exportSettingsWatch))
+        disconnect(connection);
+    m_exportSettingsWatch.clear();
+    ExportSettings* settings = m_model->exportSettings();
+    if (!settings)
+        return;
+    m_exportValues = settings->values();
+    // The settings take no part in undo, but what the user chose in the save panel is kept: a real
+    // change of a value marks the document edited (each setter announces every call, changed or not).
+    const auto changed = [this, settings] {
+        const ExportSettings::Values now = settings->values();
+        if (now == m_exportValues)
+            return;
+        m_exportValues = now;
+        noteChangeWithoutUndo();
+    };
+    m_exportSettingsWatch << connect(settings, &ExportSettings::fileTypeTagTypeChanged, this, changed)
+                          << connect(settings, &ExportSettings::dpiChanged, this, changed)
+                          << connect(settings, &ExportSettings::resolutionChanged, this, changed)
+                          << connect(settings, &ExportSettings::transparentBackgroundChanged, this, changed);
 }
 
 void Document::adoptModel(std::unique_ptr<Model> model)
@@ -158,8 +191,21 @@ bool Document::readFromFile(const QString& path, DocumentError* error)
         return false;
     };
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
+        // A file that is gone or may not be read is said to be so, not to be damaged.
+        const QFileInfo info(path);
+        if (!info.exists() || info.isDir()) {
+            if (error)
+                *error = {DocumentErrorCode::NoSuchFile, {}};
+            return false;
+        }
+        if (file.error() == QFileDevice::PermissionsError || !info.isReadable()) {
+            if (error)
+                *error = {DocumentErrorCode::NoPermission, {}};
+            return false;
+        }
         return fail(file.errorString());
+    }
     if (file.size() > maximumFileSize)
         return fail(tr("The file is too large."));
     const QByteArray data = file.read(maximumFileSize + 1);
@@ -171,9 +217,9 @@ bool Document::readFromFile(const QString& path, DocumentError* error)
     if (m_imported) {
         // An older project is converted: it stays untitled so its own file is never overwritten.
         setFilePath(QString());
-        m_changeCount = 1;
-        m_savedChangeCount = 0;
-        m_autosavedChangeCount = 0;
+        m_changeCount = {1, 0};
+        m_savedChangeCount = {};
+        m_autosavedChangeCount = {};
         Q_EMIT documentEditedChanged();
     } else {
         setFilePath(QFileInfo(path).absoluteFilePath());
@@ -259,16 +305,22 @@ void Document::setUntitledNumber(int number)
     Q_EMIT displayNameChanged();
 }
 
-void Document::setChangeCount(int count)
+void Document::countSteps(int steps)
 {
-    m_changeCount = count;
+    m_changeCount.steps += steps;
+    changeCountDidChange();
+}
+
+void Document::noteChangeWithoutUndo()
+{
+    ++m_changeCount.otherChanges;
     changeCountDidChange();
 }
 
 void Document::resetChangeCount(bool edited)
 {
-    m_changeCount = edited ? 1 : 0;
-    m_savedChangeCount = 0;
+    m_changeCount = {edited ? 1 : 0, 0};
+    m_savedChangeCount = {};
     m_autosavedChangeCount = m_changeCount;
     m_autosaveTimer.stop();
     Q_EMIT documentEditedChanged();
@@ -409,8 +461,13 @@ void Document::saveAs()
 
 void Document::revert()
 {
+    if (isUntitled())
+        return;
+    // Dropping the changes cannot be undone: the user is asked first.
+    if (!m_documentWindowController || !m_documentWindowController->askToRevert(displayName()))
+        return;
     DocumentError error;
-    if (!isUntitled() && !revertToSaved(&error))
+    if (!revertToSaved(&error))
         showError(error.code, error.details);
 }
 
@@ -435,11 +492,8 @@ void Document::exportAsImage()
     const QString suggestedName = m_lastUsedURL.isEmpty() ? QString() : QFileInfo(m_lastUsedURL).fileName();
     m_documentWindowController->runExportPanel(suggestedName, m_model->exportSettings(),
                                                [self = QPointer<Document>(this)](const QString& path) {
-                                                   if (!self || path.isEmpty())
-                                                       return;
-                                                   self->m_lastUsedURL = path;
-                                                   Q_EMIT self->lastUsedURLChanged();
-                                                   self->exportTo(path);
+                                                   if (self && !path.isEmpty())
+                                                       self->exportTo(path);
                                                });
 }
 
@@ -454,10 +508,18 @@ void Document::exportTo(const QString& path)
     PreviewCommands* preview = m_documentWindowController ? m_documentWindowController->previewCommands() : nullptr;
     if (!preview)
         return;
-    QString reason;
-    if (!preview->exportImage(path, &reason))
-        m_documentWindowController->showError(
-            tr("The code could not be exported to “%1”.").arg(QFileInfo(path).fileName()), reason);
+    preview->exportImage(path, [self = QPointer<Document>(this), path](const QString& error) {
+        if (!self)
+            return;
+        if (error.isEmpty()) {
+            // Export again writes only to a file that was written.
+            self->m_lastUsedURL = path;
+            Q_EMIT self->lastUsedURLChanged();
+        } else if (self->m_documentWindowController) {
+            self->m_documentWindowController->showError(
+                tr("The code could not be exported to “%1”.").arg(QFileInfo(path).fileName()), error);
+        }
+    });
 }
 
 void Document::copyAsImage()
@@ -498,14 +560,19 @@ bool Document::shouldClose()
     case DocumentWindowController::KeepChoice::Save:
         break;
     }
+    m_closeDeferred = true;
     m_documentWindowController->runSavePanel(displayName(), [self = QPointer<Document>(this)](const QString& path) {
-        if (!self || path.isEmpty())
+        if (!self)
             return;
+        self->m_closeDeferred = false;
         DocumentError error;
-        if (self->saveToFile(path, &error))
+        if (!path.isEmpty() && self->saveToFile(path, &error)) {
             self->close();
-        else
+            return;
+        }
+        if (!path.isEmpty())
             self->showError(error.code, error.details);
+        Q_EMIT self->closeCancelled();
     });
     return false;
 }

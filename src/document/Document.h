@@ -2,6 +2,7 @@
 
 #include "DocumentFileLimits.h"
 #include "ImportOldProject.h"
+#include "ExportSettings.h"
 #include "Model.h"
 #include "content/DocumentInterface.h"
 
@@ -21,10 +22,13 @@ class DocumentWindowFactory;
 class UndoManager;
 
 // Why reading or writing a document failed. The codes are those of the document architecture:
-// -4 for a file that cannot be read as a document, 0 for a document that cannot be written.
+// -4 for a file that cannot be read as a document, 0 for a document that cannot be written, and the
+// file-reading codes for a file that is not there or may not be read.
 enum class DocumentErrorCode : int {
     CannotWrite = 0,
     CannotRead = -4,
+    NoPermission = 257,
+    NoSuchFile = 260,
 };
 
 struct DocumentError
@@ -92,8 +96,11 @@ public:
     int untitledNumber() const { return m_untitledNumber; }
     void setUntitledNumber(int number);
 
-    // Changes made since the last save, from the undo manager's steps.
+    // Changes made since the last save: the undo manager's steps and the changes without undo.
     bool isDocumentEdited() const { return m_changeCount != m_savedChangeCount; }
+    // A change that is no undo step (of the export settings): the document counts as edited until
+    // it is saved, and autosaves.
+    void noteChangeWithoutUndo();
 
     // Autosave in place: after each change the document is written once no change came for the
     // delay, and again when it closes. An untitled document is written to its autosave file in
@@ -129,8 +136,10 @@ public:
     void printDocument();
     // Export again has a file to write to.
     bool validateExportAgain() const { return !m_lastUsedURL.isEmpty(); }
-    // The path of the last confirmed export; empty at first, kept in memory only.
+    // The path of the last export that was written; empty at first, kept in memory only.
     QString lastUsedURL() const { return m_lastUsedURL; }
+    // Revert to Saved has a saved file and changes to drop.
+    bool validateRevert() const { return !isUntitled() && isDocumentEdited(); }
 
     // Asked before the main window closes: true when it may close now. Writes a titled
     // document's changes; asks whether a new document's changes are kept (a chosen save finishes
@@ -140,6 +149,8 @@ public:
     // changes were deleted leaves no autosave file.
     void close();
     bool isClosed() const { return m_closed; }
+    // The close question's save panel is open: the document closes once it is saved.
+    bool isCloseDeferred() const { return m_closeDeferred; }
 
 Q_SIGNALS:
     void modelChanged();
@@ -150,14 +161,17 @@ Q_SIGNALS:
     // After every write of the document's own file (a save or an autosave in place).
     void saved();
     void closed();
+    // A close deferred to the save panel did not happen: the panel was cancelled or the save failed.
+    void closeCancelled();
 
 protected:
     void setDisplayedText(const QString& text) override;
 
 private:
     void adoptModel(std::unique_ptr<Model> model);
+    void watchExportSettings();
     void setFilePath(const QString& path);
-    void setChangeCount(int count);
+    void countSteps(int steps);
     void resetChangeCount(bool edited);
     void changeCountDidChange();
     void autosaveTimerFired();
@@ -168,14 +182,25 @@ private:
     void mainWindowDestroyed();
 
     std::unique_ptr<Model> m_model;
+    QMetaObject::Connection m_modelWatch;
+    QList<QMetaObject::Connection> m_exportSettingsWatch;
+    ExportSettings::Values m_exportValues;
     UndoManager* m_undoManager;
     OldProjectImporter m_importer;
     bool m_imported = false;
     QString m_filePath;
     int m_untitledNumber = 1;
-    int m_changeCount = 0;
-    int m_savedChangeCount = 0;
-    int m_autosavedChangeCount = 0;
+    // Undo steps (undoing one counts back) and changes that are no undo step, now, at the last
+    // save and at the last autosave.
+    struct ChangeCount
+    {
+        int steps = 0;
+        int otherChanges = 0;
+        friend bool operator==(const ChangeCount&, const ChangeCount&) = default;
+    };
+    ChangeCount m_changeCount;
+    ChangeCount m_savedChangeCount;
+    ChangeCount m_autosavedChangeCount;
     QTimer m_autosaveTimer;
     QString m_autosaveFolder;
     QString m_autosavePath;
@@ -185,6 +210,7 @@ private:
     QPointer<DocumentWindowController> m_viewableContentWindowController;
     QString m_lastUsedURL;
     bool m_discardOnClose = false;
+    bool m_closeDeferred = false;
     bool m_closed = false;
 };
 

@@ -17,9 +17,13 @@ class PreviewCommands
 public:
     virtual ~PreviewCommands();
 
+    // Called once, on the main thread, when an export has ended: an empty error when the file was
+    // written, else the reason why nothing was.
+    using ExportDone = std::function<void(const QString& error)>;
+
     // Writes the current code to the path in the file type and with the export settings of the
-    // document. False, with the reason, when nothing was written.
-    virtual bool exportImage(const QString& path, QString* error) = 0;
+    // document, at once or on a thread of its own; `done` reports the outcome.
+    virtual void exportImage(const QString& path, ExportDone done) = 0;
     // Puts the current image on the clipboard; nothing without an image.
     virtual void copyImage() = 0;
     // Prints the current image, fitted to the page without margins.
@@ -72,6 +76,13 @@ public:
     {
         Q_UNUSED(documentName);
         return KeepChoice::Cancel;
+    }
+
+    // Asks whether the changes of `documentName` are dropped for its saved file; false keeps them.
+    virtual bool askToRevert(const QString& documentName)
+    {
+        Q_UNUSED(documentName);
+        return false;
     }
 
     // Runs the document save panel on this window with the name field set to `suggestedName`.

@@ -47,11 +47,16 @@ void ExportSettings::setTransparentBackground(bool transparent)
 std::unique_ptr<ExportSettings> ExportSettings::copy() const
 {
     auto settings = std::make_unique<ExportSettings>();
-    settings->setFileTypeTagType(m_fileTypeTagType);
-    settings->setDpi(m_dpi);
-    settings->setResolution(m_resolution);
-    settings->setTransparentBackground(m_transparentBackground);
+    settings->setValues(values());
     return settings;
+}
+
+void ExportSettings::setValues(const Values& values)
+{
+    setFileTypeTagType(values.fileTypeTagType);
+    setDpi(values.dpi);
+    setResolution(values.resolution);
+    setTransparentBackground(values.transparentBackground);
 }
 
 bool ExportSettings::setNilValueForKey(const QString& key)

@@ -21,6 +21,16 @@ class ExportSettings : public QObject
                    transparentBackgroundChanged)
 
 public:
+    // The four values as plain data, for comparisons and for work on other threads.
+    struct Values
+    {
+        qint64 fileTypeTagType = 0;
+        qint64 dpi = 72;
+        qint64 resolution = 500;
+        bool transparentBackground = false;
+        friend bool operator==(const Values&, const Values&) = default;
+    };
+
     explicit ExportSettings(QObject* parent = nullptr);
     ~ExportSettings() override;
 
@@ -36,6 +46,9 @@ public:
 
     // A new object with the same four values, sharing nothing.
     std::unique_ptr<ExportSettings> copy() const;
+    Values values() const { return {m_fileTypeTagType, m_dpi, m_resolution, m_transparentBackground}; }
+    // Sets the four values through the setters.
+    void setValues(const Values& values);
 
     // An emptied bound field: "dpi" and "resolution" keep their values (true); any other key is
     // refused (false) and nothing changes.

@@ -5,6 +5,7 @@
 #include "document/Customization.h"
 #include "document/DisplayedContent.h"
 #include "document/ExportSettings.h"
+#include "engine/QRDrawTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QMutex>
+#include <QPainter>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,6 +28,7 @@
 #include <QUrl>
 
 #include <atomic>
+#include <optional>
 
 namespace wux {
 namespace {
@@ -321,27 +325,40 @@ TEST_F(PreviewFixture, ReplacingTheObjectsMovesTheObservations)
     EXPECT_EQ(preview.qrDraw().customization(), nullptr);
 }
 
-struct WrittenExport
+// Runs an export to its end and returns what it reported: empty when the file was written.
+QString exportAndWait(ImageViewController& preview, const QString& path)
 {
-    int calls = 0;
-    QString path;
-    QString fileType;
-    int modules = 0;
+    auto outcome = std::make_shared<std::optional<QString>>();
+    preview.exportImage(path, [outcome](const QString& error) { *outcome = error; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, 60000));
+    return outcome->value_or(u"no outcome"_s);
+}
+
+// What a replaced writer was asked, from whichever thread it ran on.
+struct RecordedExports
+{
+    QMutex mutex;
+    QList<ImageViewController::ExportRequest> requests;
+    QList<QThread*> threads;
+    QString failWith;
+
+    ImageViewController::ExportWriter writer()
+    {
+        return [this](const ImageViewController::ExportRequest& request, QString* error) {
+            const QMutexLocker lock(&mutex);
+            requests << request;
+            threads << QThread::currentThread();
+            *error = failWith;
+            return failWith.isEmpty();
+        };
+    }
 };
 
 TEST_F(PreviewFixture, ExportHandsOverThePendingSymbolAndPassesTheFileType)
 {
     bind();
-    settle();
-    WrittenExport written;
-    preview.setExportWriter(
-        [&written](QRDraw& draw, const QString& path, const QString& type, const ExportSettings&, QString*) {
-            ++written.calls;
-            written.path = path;
-            written.fileType = type;
-            written.modules = draw.qrFilter()->width();
-            return true;
-        });
+    RecordedExports recorded;
+    preview.setExportWriter(recorded.writer());
     content.setText(QString(100, u'x'));
     ASSERT_TRUE(preview.isUpdatePending());
     const std::vector<std::pair<qint64, QString>> types {
@@ -350,113 +367,190 @@ TEST_F(PreviewFixture, ExportHandsOverThePendingSymbolAndPassesTheFileType)
     };
     for (const auto& [tag, type] : types) {
         settings.setFileTypeTagType(tag);
-        QString error;
-        EXPECT_TRUE(preview.exportImage(u"/tmp/out.jpg"_s, &error)) << error.toStdString();
-        EXPECT_EQ(written.fileType, type) << tag;
+        EXPECT_EQ(exportAndWait(preview, u"/tmp/out.jpg"_s), QString()) << tag;
+        EXPECT_EQ(recorded.requests.last().fileType, type) << tag;
+        EXPECT_EQ(recorded.requests.last().path, u"/tmp/out.jpg"_s);
     }
     EXPECT_FALSE(preview.isUpdatePending());
-    EXPECT_EQ(written.modules, preview.qrGenerator().numberOfModules());
-    EXPECT_GT(written.modules, 21);
-    EXPECT_EQ(written.path, u"/tmp/out.jpg"_s);
+    const int modules = preview.qrGenerator().numberOfModules() + 4;
+    EXPECT_GT(modules, 25);
+    for (const ImageViewController::ExportRequest& request : recorded.requests) {
+        const bool vector = request.fileType == u"svg"_s || request.fileType == u"pdf"_s;
+        // Raster files are drawn again from a copy of the current symbol; vector ones by a renderer
+        // of the current design.
+        ASSERT_EQ(request.snapshot != nullptr, !vector) << request.fileType.toStdString();
+        EXPECT_EQ(request.vectorRenderer != nullptr, vector);
+        if (!vector) {
+            EXPECT_EQ(request.snapshot->modules(), modules);
+        }
+    }
+}
+
+TEST_F(PreviewFixture, RasterExportsRunOnAThreadOfTheirOwnWhileTheWindowGoesOn)
+{
+    bind();
+    settle();
+    const int modules = preview.qrGenerator().numberOfModules() + 4;
+    QSemaphore mayWrite;
+    std::atomic<QThread*> writerThread {nullptr};
+    std::atomic<int> snapshotModules {0};
+    preview.setExportWriter([&](const ImageViewController::ExportRequest& request, QString*) {
+        writerThread = QThread::currentThread();
+        snapshotModules = request.snapshot ? request.snapshot->modules() : 0;
+        mayWrite.acquire();
+        return true;
+    });
+    QSignalSpy exporting(&preview, &ImageViewController::exportingChanged);
+    auto outcome = std::make_shared<std::optional<QString>>();
+    preview.exportImage(u"/tmp/out.png"_s, [outcome](const QString& error) { *outcome = error; });
+    EXPECT_TRUE(preview.isExporting());
+    EXPECT_FALSE(preview.loadingIndicator()->isHidden());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return writerThread.load() != nullptr; }, 5000));
+    EXPECT_NE(writerThread.load(), QThread::currentThread());
+
+    // The window draws and rates as usual while the export is held up.
+    QSignalSpy drawings(&preview.qrDraw(), &QRDraw::imageReady);
+    content.setText(QString(200, u'y'));
+    settle();
+    EXPECT_EQ(drawings.count(), 1);
+    EXPECT_FALSE(outcome->has_value());
+    EXPECT_TRUE(preview.isExporting());
+
+    mayWrite.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return outcome->has_value(); }, 5000));
+    EXPECT_EQ(**outcome, QString());
+    EXPECT_FALSE(preview.isExporting());
+    EXPECT_TRUE(preview.loadingIndicator()->isHidden());
+    EXPECT_EQ(exporting.count(), 2);
+    // The export wrote the code as it was when it was asked for.
+    EXPECT_EQ(snapshotModules.load(), modules);
 }
 
 TEST_F(PreviewFixture, ExportRefusals)
 {
-    int calls = 0;
-    bool result = true;
-    preview.setExportWriter([&](QRDraw&, const QString&, const QString&, const ExportSettings&, QString* reason) {
-        ++calls;
-        if (!result)
-            *reason = u"Disk full."_s;
-        return result;
-    });
-    QString error;
+    RecordedExports recorded;
+    preview.setExportWriter(recorded.writer());
     // No document.
-    EXPECT_FALSE(preview.exportImage(u"/tmp/x.png"_s, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(exportAndWait(preview, u"/tmp/x.png"_s).isEmpty());
 
     bind();
     content.setText(tooLongText);
-    error.clear();
-    EXPECT_FALSE(preview.exportImage(u"/tmp/x.png"_s, &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(exportAndWait(preview, u"/tmp/x.png"_s).isEmpty());
 
     content.setText(u"fine"_s);
     settle();
-    // Every drawing sets the resolution to the drawn side; one set later is bounded here.
     settings.setResolution(SaveAccessoryView::largestResolution + 1);
-    error.clear();
-    EXPECT_FALSE(preview.exportImage(u"/tmp/x.png"_s, &error));
-    EXPECT_TRUE(error.contains(u"16384"_s)) << error.toStdString();
-    EXPECT_EQ(calls, 0);
+    EXPECT_TRUE(exportAndWait(preview, u"/tmp/x.png"_s).contains(u"16384"_s));
+    settings.setResolution(500);
+    settings.setDpi(SaveAccessoryView::largestDpi + 1);
+    EXPECT_TRUE(exportAndWait(preview, u"/tmp/x.png"_s).contains(u"9600"_s));
+    EXPECT_TRUE(recorded.requests.isEmpty());
 
     // A vector file has no pixel size.
     settings.setFileTypeTagType(6);
-    EXPECT_TRUE(preview.exportImage(u"/tmp/x.svg"_s, &error));
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(exportAndWait(preview, u"/tmp/x.svg"_s), QString());
+    EXPECT_EQ(recorded.requests.size(), 1);
 
     // A failed write is reported, never taken as success.
-    result = false;
-    error.clear();
-    EXPECT_FALSE(preview.exportImage(u"/tmp/x.svg"_s, &error));
-    EXPECT_EQ(error, u"Disk full."_s);
+    recorded.failWith = u"Disk full."_s;
+    EXPECT_EQ(exportAndWait(preview, u"/tmp/x.svg"_s), u"Disk full."_s);
+    settings.setFileTypeTagType(0);
+    settings.setDpi(72);
+    EXPECT_EQ(exportAndWait(preview, u"/tmp/x.png"_s), u"Disk full."_s);
     EXPECT_TRUE(alerts.isEmpty());
 }
 
-TEST_F(PreviewFixture, ExportWritesTheFileInTheChosenType)
+TEST_F(PreviewFixture, ExportWritesTheFileInTheChosenTypeAndLeavesThePreviewAsItWas)
 {
     bind();
     settle();
+    const qint32 shownSide = preview.qrDraw().imageResolution();
+    const QString shownLabel = preview.imageResolutionTextField()->text();
+    const QImage shown = preview.imageView()->image();
     QTemporaryDir dir;
     // The extension of the path does not choose the type.
     const QString path = dir.filePath(u"code.jpg"_s);
     settings.setFileTypeTagType(0);
     settings.setResolution(500);
-    QString error;
-    ASSERT_TRUE(preview.exportImage(path, &error)) << error.toStdString();
+    QSignalSpy sizes(&preview.qrDraw(), &QRDraw::imageResolutionChanged);
+    EXPECT_EQ(exportAndWait(preview, path), QString());
     QImageReader reader(path);
     EXPECT_EQ(reader.format(), "png");
-    EXPECT_EQ(reader.read().width(), 500);
+    const QImage written = reader.read();
+    EXPECT_EQ(written.size(), QSize(500, 500));
+    EXPECT_EQ(QString::fromStdString(test::readQRText(written, 25)), u"Hello"_s);
+    // Export again finds the same settings, and the preview was never drawn at the export's size.
+    EXPECT_EQ(exportAndWait(preview, dir.filePath(u"again.png"_s)), QString());
+    EXPECT_EQ(settings.resolution(), 500);
+    EXPECT_EQ(sizes.count(), 0);
+    EXPECT_EQ(preview.qrDraw().imageResolution(), shownSide);
+    EXPECT_EQ(preview.imageResolutionTextField()->text(), shownLabel);
+    EXPECT_EQ(preview.imageView()->image(), shown);
+
+    // 0 stands for the drawn size.
+    settings.setResolution(0);
+    EXPECT_EQ(exportAndWait(preview, path), QString());
+    EXPECT_EQ(QImageReader(path).read().width(), shownSide);
 
     settings.setFileTypeTagType(6);
     const QString svg = dir.filePath(u"code.svg"_s);
-    ASSERT_TRUE(preview.exportImage(svg, &error)) << error.toStdString();
+    EXPECT_EQ(exportAndWait(preview, svg), QString());
     QFile file(svg);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().contains("<svg"));
 
-    error.clear();
-    EXPECT_FALSE(preview.exportImage(dir.filePath(u"missing/code.png"_s), &error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(exportAndWait(preview, dir.filePath(u"missing/code.svg"_s)).isEmpty());
+    settings.setFileTypeTagType(0);
+    EXPECT_FALSE(exportAndWait(preview, dir.filePath(u"missing/code.png"_s)).isEmpty());
 }
 
-TEST_F(PreviewFixture, ExportAtItsOwnSizeKeepsThatSizeInTheSettingsAndTheShownSize)
+struct DpiCase
+{
+    qint64 tag;
+    const char* format;
+    // Whether the file has a dpi field and a transparent background when both are asked for.
+    bool recordsDpi;
+    bool transparent;
+};
+
+TEST_F(PreviewFixture, EveryRasterTypeRecordsTheChosenDpiAndOnlyTheTypesThatShowItAreTransparent)
 {
     bind();
     settle();
-    const qint32 shownSide = preview.qrDraw().imageResolution();
-    ASSERT_NE(shownSide, 500);
-    const QString shownLabel = preview.imageResolutionTextField()->text();
-    ASSERT_EQ(shownLabel, u"%1 x %1"_s.arg(shownSide));
-    settings.setFileTypeTagType(0);
-    settings.setResolution(500);
     QTemporaryDir dir;
-    QSignalSpy sizes(&preview.qrDraw(), &QRDraw::imageResolutionChanged);
-    // Twice: the second export (export again) must still find 500 in the settings.
-    for (const QString& name : {u"first.png"_s, u"again.png"_s}) {
-        QString error;
-        ASSERT_TRUE(preview.exportImage(dir.filePath(name), &error)) << error.toStdString();
-        EXPECT_EQ(QImageReader(dir.filePath(name)).read().width(), 500) << name.toStdString();
-        EXPECT_EQ(settings.resolution(), 500);
-        EXPECT_EQ(preview.imageResolutionTextField()->text(), shownLabel);
+    const DpiCase cases[] = {
+        {0, "png", true, true},  {1, "jpeg", true, false}, {2, "gif", false, false},
+        {3, "bmp", true, false}, {4, "tiff", true, true},
+    };
+    // Ticked once for PNG and left ticked, hidden, for the other types.
+    settings.setTransparentBackground(true);
+    settings.setDpi(300);
+    settings.setResolution(300);
+    for (const DpiCase& c : cases) {
+        SCOPED_TRACE(c.format);
+        settings.setFileTypeTagType(c.tag);
+        const QString path = dir.filePath(u"code-%1"_s.arg(c.tag));
+        ASSERT_EQ(exportAndWait(preview, path), QString());
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), QByteArray(c.format));
+        const QImage image = reader.read();
+        ASSERT_EQ(image.size(), QSize(300, 300));
+        if (c.recordsDpi) {
+            EXPECT_NEAR(image.dotsPerMeterX() * 0.0254, 300, 0.5);
+        }
+        EXPECT_EQ(image.pixelColor(1, 1).alpha() == 0, c.transparent);
+        // As a page shows it: over white.
+        QImage onWhite(image.size(), QImage::Format_RGB32);
+        onWhite.fill(Qt::white);
+        QPainter(&onWhite).drawImage(0, 0, image);
+        EXPECT_EQ(QString::fromStdString(test::readQRText(onWhite, 25)), u"Hello"_s);
     }
-    // The renderer did announce the export size and the way back.
-    EXPECT_GE(sizes.count(), 4);
-    EXPECT_EQ(preview.qrDraw().imageResolution(), shownSide);
-
-    // A redraw at the shown size keeps the chosen resolution.
-    customization.setPixelStyleType(1);
-    EXPECT_EQ(settings.resolution(), 500);
+    // HEIC has no dpi field and Qt cannot read it back; it is written.
+    settings.setFileTypeTagType(5);
+    EXPECT_EQ(exportAndWait(preview, dir.filePath(u"code.heic"_s)), QString());
+    EXPECT_GT(QFileInfo(dir.filePath(u"code.heic"_s)).size(), 0);
+    // The choice itself is kept for the types that show it.
+    EXPECT_TRUE(settings.transparentBackground());
 }
 
 TEST_F(PreviewFixture, CopyPutsTheCurrentImageOnTheClipboard)

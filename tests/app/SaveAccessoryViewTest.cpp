@@ -158,5 +158,39 @@ TEST(SaveAccessoryViewTest, WithoutSettingsSizesAreEnabledAndTheCheckBoxHidden)
     EXPECT_TRUE(accessory.transparentBackgroundButton()->isHidden());
 }
 
+TEST(ExportTargetTest, AKnownTypedExtensionPicksItsFormatAndAnyOtherGetsTheChosenOne)
+{
+    struct Case
+    {
+        QString typed;
+        qint64 chosen;
+        ExportTarget target;
+    };
+    const Case cases[] = {
+        {u"/d/x.png"_s, 1, {u"/d/x.png"_s, 0}},
+        {u"/d/x.PNG"_s, 1, {u"/d/x.PNG"_s, 0}},
+        {u"/d/x.jpeg"_s, 0, {u"/d/x.jpeg"_s, 1}},
+        {u"/d/x.jpg"_s, 0, {u"/d/x.jpg"_s, 1}},
+        {u"/d/x.gif"_s, 0, {u"/d/x.gif"_s, 2}},
+        {u"/d/x.bmp"_s, 0, {u"/d/x.bmp"_s, 3}},
+        {u"/d/x.tif"_s, 0, {u"/d/x.tif"_s, 4}},
+        {u"/d/x.tiff"_s, 0, {u"/d/x.tiff"_s, 4}},
+        {u"/d/x.heic"_s, 0, {u"/d/x.heic"_s, 5}},
+        {u"/d/x.heif"_s, 0, {u"/d/x.heif"_s, 5}},
+        {u"/d/x.svg"_s, 0, {u"/d/x.svg"_s, 6}},
+        {u"/d/x.pdf"_s, 0, {u"/d/x.pdf"_s, 7}},
+        // Unknown or no extension: the chosen format's is appended.
+        {u"/d/x"_s, 1, {u"/d/x.jpg"_s, 1}},
+        {u"/d/x.v2"_s, 6, {u"/d/x.v2.svg"_s, 6}},
+        {u"/d/archive.tar.gz"_s, 0, {u"/d/archive.tar.gz.png"_s, 0}},
+        {u"/d/x."_s, 7, {u"/d/x.pdf"_s, 7}},
+        {u"/d.png/x"_s, 3, {u"/d.png/x.bmp"_s, 3}},
+        // A stored type outside the table is written as PNG.
+        {u"/d/x"_s, 9, {u"/d/x.png"_s, 9}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(exportTarget(c.typed, c.chosen), c.target) << c.typed.toStdString() << " " << c.chosen;
+}
+
 } // namespace
 } // namespace wux

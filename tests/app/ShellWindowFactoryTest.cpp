@@ -1,7 +1,9 @@
+#include "app/ExportPanel.h"
 #include "app/ImageViewController.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
+#include "app/SaveAccessoryView.h"
 #include "app/ShellWindowFactory.h"
 #include "app/ViewableContentViewController.h"
 #include "app/ViewableContentWindowController.h"
@@ -15,6 +17,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QImageReader>
@@ -96,28 +100,90 @@ TEST_F(ShellFixture, CopyMenuRoutesThroughTheDocumentToThePreview)
     EXPECT_EQ(copied.size(), preview()->imageView()->image().size());
 }
 
-TEST_F(ShellFixture, ExportPanelWritesTheFileAndEnablesExportAgain)
+// Accepts the open export panel with the name typed; waits until the export has ended.
+void acceptExportPanel(QWidget* window, const QString& typed, Document* document)
+{
+    auto* panel = window->findChild<ExportPanel*>(u"exportPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    QSignalSpy written(document, &Document::lastUsedURLChanged);
+    panel->selectFile(typed);
+    QMetaObject::invokeMethod(panel, "accept");
+    // Raster exports end on the export thread.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return written.count() > 0 || window->findChild<QMessageBox*>(u"errorAlert"_s); },
+                                20000));
+}
+
+TEST_F(ShellFixture, ExportAgainIsEnabledOnceAFileIsWrittenWithoutOpeningTheMenu)
 {
     QTemporaryDir dir;
     controller->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     QAction* again = action(u"exportAgainAsImage"_s);
-    Q_EMIT window->menuBar()->findChild<QMenu*>(u"fileMenu"_s)->aboutToShow();
     EXPECT_FALSE(again->isEnabled());
 
     action(u"exportAsImage"_s)->trigger();
-    auto* panel = window->findChild<QFileDialog*>(u"exportPanel"_s);
-    ASSERT_NE(panel, nullptr);
-    panel->selectFile(dir.filePath(u"code"_s));
-    QMetaObject::invokeMethod(panel, "accept");
+    acceptExportPanel(window, dir.filePath(u"code"_s), document);
     const QString written = dir.filePath(u"code.png"_s);
     EXPECT_EQ(document->lastUsedURL(), written);
     EXPECT_EQ(QImageReader(written).format(), "png");
-
-    Q_EMIT window->menuBar()->findChild<QMenu*>(u"fileMenu"_s)->aboutToShow();
     EXPECT_TRUE(again->isEnabled());
+
+    // The shortcut works although the File menu was never opened.
     ASSERT_TRUE(QFile::remove(written));
-    again->trigger();
-    EXPECT_TRUE(QFile::exists(written));
+    // The closed panel hands the focus back to the window.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    QTest::keySequence(window, QKeySequence(u"Ctrl+Shift+E"_s));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(written); }, 20000));
+}
+
+TEST_F(ShellFixture, ATypedKnownExtensionPicksTheFormatAndAnyOtherGetsTheChosenOne)
+{
+    QTemporaryDir dir;
+    controller->showWindow();
+    ExportSettings* settings = document->model()->exportSettings();
+    settings->setFileTypeTagType(1);
+
+    action(u"exportAsImage"_s)->trigger();
+    acceptExportPanel(window, dir.filePath(u"typed.png"_s), document);
+    EXPECT_EQ(QImageReader(dir.filePath(u"typed.png"_s)).format(), "png");
+    EXPECT_EQ(settings->fileTypeTagType(), 0);
+
+    settings->setFileTypeTagType(1);
+    action(u"exportAsImage"_s)->trigger();
+    acceptExportPanel(window, dir.filePath(u"photo.JPEG"_s), document);
+    EXPECT_EQ(QImageReader(dir.filePath(u"photo.JPEG"_s)).format(), "jpeg");
+    EXPECT_EQ(settings->fileTypeTagType(), 1);
+
+    action(u"exportAsImage"_s)->trigger();
+    acceptExportPanel(window, dir.filePath(u"code.v2"_s), document);
+    EXPECT_EQ(document->lastUsedURL(), dir.filePath(u"code.v2.jpg"_s));
+    EXPECT_EQ(QImageReader(dir.filePath(u"code.v2.jpg"_s)).format(), "jpeg");
+    EXPECT_FALSE(QFile::exists(dir.filePath(u"code.v2"_s)));
+}
+
+TEST_F(ShellFixture, TheExportPanelHasOneFormatSelectorAndKeepsItsLayout)
+{
+    controller->showWindow();
+    action(u"exportAsImage"_s)->trigger();
+    auto* panel = window->findChild<ExportPanel*>(u"exportPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel));
+    auto* ownTypes = panel->findChild<QComboBox*>(u"fileTypeCombo"_s);
+    ASSERT_NE(ownTypes, nullptr);
+    EXPECT_FALSE(ownTypes->isVisible());
+    SaveAccessoryView* accessory = panel->accessory();
+    EXPECT_TRUE(accessory->formatPopUpButton()->isVisible());
+    QCoreApplication::processEvents();
+    const QRect format = accessory->formatPopUpButton()->geometry();
+    const QSize size = accessory->size();
+    // JPEG hides the check box; nothing else moves.
+    accessory->formatPopUpButton()->setCurrentIndex(1);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(accessory->transparentBackgroundButton()->isHidden());
+    EXPECT_EQ(accessory->formatPopUpButton()->geometry(), format);
+    EXPECT_EQ(accessory->size(), size);
+    panel->reject();
 }
 
 TEST_F(ShellFixture, FailedExportIsAnAlert)

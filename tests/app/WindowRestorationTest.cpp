@@ -1,4 +1,5 @@
 #include "app/ContentTabViewController.h"
+#include "app/DialogFolders.h"
 #include "app/MainSplitViewController.h"
 #include "app/MainWindow.h"
 #include "app/MainWindowController.h"
@@ -12,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -103,7 +108,7 @@ TEST_F(WindowRestorationFixture, ReopenedFileReselectsTheSavedTab)
         contactIndex = tabs->indexOfTabViewItem(u"Contact"_s).value();
         ASSERT_NE(contactIndex, 0);
         tabs->setSelectedTabViewItemIndex(contactIndex);
-        EXPECT_EQ(WindowStateStore(settings).state(path), (QVariantMap {{selectionKey, contactIndex}}));
+        EXPECT_EQ(WindowStateStore(settings).state(path).value(selectionKey), contactIndex);
         closeWindow(*document);
     }
     std::unique_ptr<Document> reopened = makeDocument();
@@ -155,6 +160,78 @@ TEST_F(WindowRestorationFixture, UntitledDocumentKeepsItsTabWithItsAutosaveFile)
     ASSERT_NE(tabsOf(*restored), nullptr);
     EXPECT_EQ(tabsOf(*restored)->selectedTabViewItemIndex(), textIndex);
     closeWindow(*restored);
+}
+
+TEST_F(WindowRestorationFixture, ReopenedFileGetsBackItsWindowSizeAndSplit)
+{
+    const QString path = dir.filePath(u"sized.wux"_s);
+    QList<int> split;
+    {
+        std::unique_ptr<Document> document = makeDocument();
+        ASSERT_TRUE(document->saveToFile(path));
+        document->makeWindowControllers();
+        auto* controller = qobject_cast<MainWindowController*>(document->documentWindowController());
+        ASSERT_NE(controller, nullptr);
+        QPointer<MainWindow> window = controller->window();
+        window->resize(1010, 690);
+        controller->showWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        controller->splitViewController()->setSizes({620, 380});
+        split = controller->splitViewController()->sizes();
+        // Closed by the user: the state is taken while the window is still there.
+        window->close();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window.isNull(); }, 2000));
+    }
+    std::unique_ptr<Document> reopened = makeDocument();
+    ASSERT_TRUE(reopened->readFromFile(path));
+    reopened->makeWindowControllers();
+    auto* controller = qobject_cast<MainWindowController*>(reopened->documentWindowController());
+    ASSERT_NE(controller, nullptr);
+    EXPECT_EQ(controller->window()->size(), QSize(1010, 690));
+    controller->showWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(controller->window()));
+    EXPECT_EQ(controller->splitViewController()->sizes(), split);
+    closeWindow(*reopened);
+}
+
+TEST(DialogFoldersTest, EachKindStartsWhereItLastWent)
+{
+    QTemporaryDir dir;
+    SettingsStore settings(dir.filePath(u"settings.json"_s));
+    DialogFolders folders(settings);
+    const QString documents = folders.folder(DialogFolders::Kind::Open);
+    EXPECT_TRUE(QFileInfo(documents).isDir());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"exports"_s));
+    folders.remember(DialogFolders::Kind::Export, dir.filePath(u"exports/code.png"_s));
+    folders.remember(DialogFolders::Kind::Save, dir.path());
+    EXPECT_EQ(folders.folder(DialogFolders::Kind::Export), dir.filePath(u"exports"_s));
+    EXPECT_EQ(folders.folder(DialogFolders::Kind::Save), dir.path());
+    EXPECT_EQ(folders.folder(DialogFolders::Kind::Open), documents);
+    // A folder that is gone falls back.
+    ASSERT_TRUE(QDir(dir.filePath(u"exports"_s)).removeRecursively());
+    EXPECT_EQ(folders.folder(DialogFolders::Kind::Export), documents);
+}
+
+TEST_F(WindowRestorationFixture, TheExportPanelStartsInTheLastExportFolder)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"out"_s));
+    DialogFolders(settings).remember(DialogFolders::Kind::Export, dir.filePath(u"out/last.png"_s));
+    std::unique_ptr<Document> document = makeDocument();
+    document->makeWindowControllers();
+    auto* controller = qobject_cast<MainWindowController*>(document->documentWindowController());
+    ASSERT_NE(controller, nullptr);
+    QString chosen;
+    controller->runExportPanel(u"code.png"_s, document->model()->exportSettings(),
+                               [&chosen](const QString& path) { chosen = path; });
+    auto* panel = controller->window()->findChild<QFileDialog*>(u"exportPanel"_s);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(QDir(panel->directory()).absolutePath(), dir.filePath(u"out"_s));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"elsewhere"_s));
+    panel->selectFile(dir.filePath(u"elsewhere/new.png"_s));
+    QMetaObject::invokeMethod(panel, "accept");
+    EXPECT_EQ(chosen, dir.filePath(u"elsewhere/new.png"_s));
+    EXPECT_EQ(DialogFolders(settings).folder(DialogFolders::Kind::Export), dir.filePath(u"elsewhere"_s));
+    closeWindow(*document);
 }
 
 } // namespace

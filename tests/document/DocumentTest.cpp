@@ -1,6 +1,7 @@
 #include "document/Document.h"
 
 #include "FakeDocumentWindows.h"
+#include "document/ExportSettings.h"
 #include "platform/UndoManager.h"
 #include "support/TestSupport.h"
 
@@ -10,6 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -198,9 +201,20 @@ TEST_F(DocumentTest, AFailedWriteIsReportedAndChangesNothing)
 TEST_F(DocumentTest, UnreadableAndOversizedFilesFailBeforeDecoding)
 {
     DocumentError error;
+    // A file that is not there is said to be missing, not damaged.
     EXPECT_FALSE(document.readFromFile(path(u"nothing-here.wux"_s), &error));
-    EXPECT_EQ(error.code, DocumentErrorCode::CannotRead);
-    EXPECT_FALSE(error.details.isEmpty());
+    EXPECT_EQ(error.code, DocumentErrorCode::NoSuchFile);
+    EXPECT_TRUE(Document::errorMessage(error.code, u"nothing-here"_s).contains(u"there is no such file"_s));
+    EXPECT_FALSE(document.readFromFile(dir.path(), &error));
+    EXPECT_EQ(error.code, DocumentErrorCode::NoSuchFile);
+    if (geteuid() != 0) {
+        // Root reads every file.
+        const QString locked = path(u"locked.wux"_s);
+        writeBytes(locked, "{}");
+        QFile::setPermissions(locked, QFileDevice::WriteOwner);
+        EXPECT_FALSE(document.readFromFile(locked, &error));
+        EXPECT_EQ(error.code, DocumentErrorCode::NoPermission);
+    }
 
     QFile big(path(u"big.wux"_s));
     ASSERT_TRUE(big.open(QIODevice::WriteOnly));
@@ -375,14 +389,91 @@ TEST_F(DocumentTest, ExportRemembersTheConfirmedFileForExportAgain)
     EXPECT_EQ(window()->preview.exportedResolutions, (std::vector<qint64> {500, 900}));
 }
 
-TEST_F(DocumentTest, AFailedExportIsShown)
+TEST_F(DocumentTest, AFailedExportIsShownAndLeavesExportAgainAsItWas)
 {
     document.makeWindowControllers();
+    QSignalSpy lastUsed(&document, &Document::lastUsedURLChanged);
     window()->preview.failWith = u"The folder is read-only."_s;
     window()->panelAnswers = {path(u"code.png"_s)};
     document.exportAsImage();
     ASSERT_EQ(window()->errors.size(), 1);
     EXPECT_TRUE(window()->errors.first().endsWith(u"| The folder is read-only."_s));
+    // Nothing was written, so there is nothing to export again to.
+    EXPECT_FALSE(document.validateExportAgain());
+    EXPECT_EQ(lastUsed.count(), 0);
+
+    window()->preview.failWith.clear();
+    window()->panelAnswers = {path(u"written.png"_s)};
+    document.exportAsImage();
+    EXPECT_EQ(document.lastUsedURL(), path(u"written.png"_s));
+    EXPECT_EQ(lastUsed.count(), 1);
+    // A later failed export keeps the file that was written.
+    window()->preview.failWith = u"Disk full."_s;
+    window()->panelAnswers = {path(u"other.png"_s)};
+    document.exportAsImage();
+    EXPECT_EQ(document.lastUsedURL(), path(u"written.png"_s));
+}
+
+TEST_F(DocumentTest, ChangedExportSettingsMarkTheDocumentEditedWithoutAnUndoStep)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.saveToFile(path(u"code.wux"_s)));
+    testing::internal::GetCapturedStdout();
+    ExportSettings* settings = document.model()->exportSettings();
+    // Setting a value it already has is no change.
+    settings->setDpi(settings->dpi());
+    EXPECT_FALSE(document.isDocumentEdited());
+    settings->setDpi(300);
+    EXPECT_TRUE(document.isDocumentEdited());
+    EXPECT_FALSE(document.undoManager()->canUndo());
+    EXPECT_TRUE(document.isAutosaveScheduled());
+
+    // The chosen values are what the file keeps and a reopened document has.
+    settings->setFileTypeTagType(1);
+    settings->setResolution(1600);
+    settings->setTransparentBackground(true);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.autosave());
+    testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(document.isDocumentEdited());
+    Document reopened;
+    ASSERT_TRUE(reopened.readFromFile(path(u"code.wux"_s)));
+    EXPECT_EQ(reopened.model()->exportSettings()->values(), (ExportSettings::Values {1, 300, 1600, true}));
+    EXPECT_FALSE(reopened.isDocumentEdited());
+
+    // Replaced settings are followed too.
+    auto replacement = std::make_unique<ExportSettings>();
+    ExportSettings* fresh = replacement.get();
+    reopened.model()->setExportSettings(std::move(replacement));
+    EXPECT_FALSE(reopened.isDocumentEdited());
+    fresh->setResolution(42);
+    EXPECT_TRUE(reopened.isDocumentEdited());
+}
+
+TEST_F(DocumentTest, RevertAsksFirstAndKeepsTheChangesWhenRefused)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.saveToFile(path(u"code.wux"_s)));
+    document.makeWindowControllers();
+    edit(document, u"changed.example"_s);
+    EXPECT_TRUE(document.validateRevert());
+    window()->revertAnswer = false;
+    document.revert();
+    EXPECT_EQ(window()->revertQuestions, QStringList {u"code"_s});
+    EXPECT_EQ(document.model()->cryptoCurrency()->receiver(), u"changed.example"_s);
+    window()->revertAnswer = true;
+    document.revert();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(document.model()->cryptoCurrency()->receiver(), QString());
+    EXPECT_FALSE(document.validateRevert());
+
+    // A new document has nothing to revert to and asks nothing.
+    Document untitled;
+    untitled.setWindowFactory(&factory);
+    untitled.makeWindowControllers();
+    untitled.revert();
+    EXPECT_TRUE(window()->revertQuestions.isEmpty());
+    EXPECT_FALSE(untitled.validateRevert());
 }
 
 TEST_F(DocumentTest, CommandsReachThePreviewAndDoNothingWithoutOne)

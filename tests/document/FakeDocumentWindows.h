@@ -15,15 +15,11 @@ namespace wux::test {
 class FakePreview : public PreviewCommands
 {
 public:
-    bool exportImage(const QString& path, QString* error) override
+    void exportImage(const QString& path, ExportDone done) override
     {
         exports << path;
         exportedResolutions.push_back(settingsResolution());
-        if (!failWith.isEmpty()) {
-            *error = failWith;
-            return false;
-        }
-        return true;
+        done(failWith);
     }
     void copyImage() override { ++copies; }
     void printImage() override { ++prints; }
@@ -66,12 +62,19 @@ public:
         keepQuestions << documentName;
         return keepChoice;
     }
+    bool askToRevert(const QString& documentName) override
+    {
+        revertQuestions << documentName;
+        return revertAnswer;
+    }
     void showError(const QString& message, const QString& details) override
     {
         errors << message + QStringLiteral(" | ") + details;
     }
 
     mutable FakePreview preview;
+    QStringList revertQuestions;
+    bool revertAnswer = false;
     QStringList panelAnswers;
     QStringList exportSuggestions;
     QStringList saveSuggestions;
