@@ -1,95 +1,148 @@
-// Cost of one scannability rating of a plain black-on-white code at 10 px per module.
+// Cost of one scannability rating (both checks) of a designed code at 10 px a module, for versions
+// 5, 10, 25 and 40, next to one full redraw of the same design. Goal: version 10 rates within twice
+// the time of its redraw ("redraws" counter below 2), so the check after each redraw stays unnoticed.
+// Each check is also measured on its own.
 #include "BenchSupport.h"
 #include "engine/ImageDecoder.h"
+#include "engine/QRDraw.h"
 #include "engine/QRGenerator.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QImage>
-#include <QPainter>
 #include <QString>
 #include <QVariantMap>
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cstdio>
-#include <iostream>
+#include <chrono>
+#include <memory>
 
 namespace {
 
-// The renderer's layout: a quiet zone of two modules, row 0 at the top.
-QImage drawnCode(const QRcode& code, int pixelSize)
+// A dark linear module fill on a light radial background with an inner shadow and rounded corners: a
+// design that rates 100 (a black outer shadow of this length already costs ZBar the read).
+void designed(wux::QRDraw& draw)
 {
-    const int side = (code.width + 4) * pixelSize;
-    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    for (int r = 0; r < code.width; ++r) {
-        for (int c = 0; c < code.width; ++c) {
-            if (code.data[r * code.width + c] & 1)
-                painter.fillRect((c + 2) * pixelSize, (r + 2) * pixelSize, pixelSize, pixelSize, Qt::black);
-        }
-    }
-    return image;
+    draw.setColorStyle(1);
+    draw.setColor1(wux::Color::fromSrgb(0.1, 0.1, 0.5));
+    draw.setColor2(wux::Color::black());
+    draw.setColorGradientOrientation(45);
+    draw.setBgStyle(2);
+    draw.setBgColor1(wux::Color::white());
+    draw.setBgColor2(wux::Color::fromSrgb(0.9, 0.9, 1));
+    draw.setInnerShadowColor(wux::Color::black());
+    draw.setInnerShadowSize(2.5f);
+    draw.setHasInnerShadow(1);
+    draw.setRadius(0.25f);
+    draw.setDrawToCanvas(false);
 }
 
-// The decoder's lines go to standard output, as does the report: they are sent away while measuring.
-class SilencedStdout
-{
-public:
-    SilencedStdout()
-    {
-        std::cout.flush();
-        std::fflush(stdout);
-        m_saved = ::dup(STDOUT_FILENO);
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            ::dup2(null, STDOUT_FILENO);
-            ::close(null);
-        }
-    }
-    ~SilencedStdout()
-    {
-        std::fflush(stdout);
-        if (m_saved >= 0) {
-            ::dup2(m_saved, STDOUT_FILENO);
-            ::close(m_saved);
-        }
-    }
-    SilencedStdout(const SilencedStdout&) = delete;
-    SilencedStdout& operator=(const SilencedStdout&) = delete;
-
-private:
-    int m_saved = -1;
-};
-
-void BM_RateCode(benchmark::State& state)
+struct DesignedCode
 {
     wux::QRGenerator generator;
-    if (!wux::bench::encodeTextOfVersion(generator, int(state.range(0)))) {
-        state.SkipWithError("no text of that version");
+    std::unique_ptr<wux::QRDraw> draw = std::make_unique<wux::QRDraw>();
+    int modules = 0;
+
+    explicit DesignedCode(int version)
+    {
+        if (!wux::bench::encodeTextOfVersion(generator, version))
+            return;
+        designed(*draw);
+        draw->setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
+        modules = generator.qrCode()->width + 4;
+    }
+    bool isValid() const { return modules > 0 && !draw->qrFinalImage().isNull(); }
+    QVariantMap params() const
+    {
+        return {{QStringLiteral("modulesCount"), modules},
+                {QStringLiteral("pixelStyle"), 0},
+                {QStringLiteral("controlPointsStyle"), 0}};
+    }
+    // A module size change makes every layer anew.
+    void redraw()
+    {
+        draw->setPixelResolution(10);
+        benchmark::DoNotOptimize(draw->qrFinalImage().constBits());
+    }
+};
+
+double secondsOf(auto&& run, int times)
+{
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i)
+        run();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / times;
+}
+
+void BM_Rating(benchmark::State& state)
+{
+    DesignedCode code(int(state.range(0)));
+    if (!code.isValid()) {
+        state.SkipWithError("no code of that version");
         return;
     }
-    const QRcode& code = *generator.qrCode();
-    const QImage image = drawnCode(code, 10);
-    const QVariantMap params {{QStringLiteral("modulesCount"), code.width + 4},
-                              {QStringLiteral("pixelStyle"), 0},
-                              {QStringLiteral("controlPointsStyle"), 0}};
+    const QImage image = code.draw->qrFinalImage();
+    const QVariantMap params = code.params();
+    const double redraw = secondsOf([&] { code.redraw(); }, 5);
     unsigned rating = 0;
-    {
-        const SilencedStdout silenced;
-        for (auto _ : state) {
-            rating = wux::ImageDecoder::scanningChanceOfImage(image, params);
-            benchmark::DoNotOptimize(rating);
-        }
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        rating = wux::ImageDecoder::scanningChanceOfImage(image, params);
+        benchmark::DoNotOptimize(rating);
+    }
+    const double rate =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / double(state.iterations());
+    state.counters["rating"] = rating;
+    state.counters["modules"] = code.modules - 4;
+    state.counters["redraw_ms"] = redraw * 1000;
+    state.counters["redraws"] = rate / redraw;
+}
+
+template <unsigned (*check)(const QImage&, int)> void BM_Check(benchmark::State& state)
+{
+    DesignedCode code(int(state.range(0)));
+    if (!code.isValid()) {
+        state.SkipWithError("no code of that version");
+        return;
+    }
+    const QImage image = code.draw->qrFinalImage();
+    unsigned rating = 0;
+    for (auto _ : state) {
+        rating = check(image, code.modules);
+        benchmark::DoNotOptimize(rating);
     }
     state.counters["rating"] = rating;
-    state.counters["modules"] = code.width;
+}
+
+void BM_FullRedraw(benchmark::State& state)
+{
+    DesignedCode code(int(state.range(0)));
+    if (!code.isValid()) {
+        state.SkipWithError("no code of that version");
+        return;
+    }
+    for (auto _ : state)
+        code.redraw();
 }
 
 } // namespace
 
-BENCHMARK(BM_RateCode)->ArgName("version")->Arg(5)->Arg(10)->Arg(25)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rating)->ArgName("version")->Arg(5)->Arg(10)->Arg(25)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Check<wux::ImageDecoder::sharpenedImageChance>)
+    ->Name("BM_SharpenedCheck")
+    ->ArgName("version")
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(25)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Check<wux::ImageDecoder::drawnImageChance>)
+    ->Name("BM_DrawnCheck")
+    ->ArgName("version")
+    ->Arg(5)
+    ->Arg(10)
+    ->Arg(25)
+    ->Arg(40)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)->ArgName("version")->Arg(5)->Arg(10)->Arg(25)->Arg(40)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

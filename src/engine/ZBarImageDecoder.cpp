@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -16,7 +17,7 @@ namespace wux {
 
 namespace {
 
-constexpr int scanDensity = 3;
+constexpr int defaultScanDensity = 3;
 
 struct ScannerDeleter
 {
@@ -42,6 +43,11 @@ void reportSymbol(const zbar::zbar_symbol_t* symbol)
 } // namespace
 
 bool ZBarImageDecoder::canRecognizeImage(const QImage& image)
+{
+    return canRecognizeImage(image, defaultScanDensity);
+}
+
+bool ZBarImageDecoder::canRecognizeImage(const QImage& image, int scanDensity)
 {
     const QImage grey = greyImage(image);
     if (grey.isNull())
@@ -72,9 +78,10 @@ bool ZBarImageDecoder::canRecognizeImage(const QImage& image)
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_ENABLE, 1);
     // Raw bytes: without this, UTF-8 data is taken for Shift-JIS and converted.
     zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_QRCODE, zbar::ZBAR_CFG_BINARY, 1);
-    // Every third line in each direction: the rating's modules span twelve pixels.
-    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_X_DENSITY, scanDensity);
-    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_Y_DENSITY, scanDensity);
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_X_DENSITY,
+                                        std::max(scanDensity, 1));
+    zbar::zbar_image_scanner_set_config(scanner.get(), zbar::ZBAR_NONE, zbar::ZBAR_CFG_Y_DENSITY,
+                                        std::max(scanDensity, 1));
 
     if (zbar::zbar_scan_image(scanner.get(), zimage.get()) <= 0)
         return false;

@@ -15,9 +15,10 @@ void writeDiagnosticLine(const QByteArray& utf8Line)
 {
     if (!diagnosticsEnabled())
         return;
-    // Written whole and unformatted, so the line reads the same whatever Qt's message pattern is.
-    std::fwrite(utf8Line.constData(), 1, std::size_t(utf8Line.size()), stdout);
-    std::fputc('\n', stdout);
+    // Written whole and unformatted, so the line reads the same whatever Qt's message pattern is; one
+    // write with its line break, so lines from several threads never run into each other.
+    const QByteArray line = utf8Line + '\n';
+    std::fwrite(line.constData(), 1, std::size_t(line.size()), stdout);
     std::fflush(stdout);
 }
 

@@ -18,6 +18,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 using namespace wux;
 
@@ -28,6 +29,8 @@ struct Look
     QColor dark = Qt::black;
     QColor light = Qt::white;
     int pixelSize = 10;
+    // Light pixels left on each side of every module, as the separated styles draw them.
+    int gap = 0;
 };
 
 struct DrawnCode
@@ -46,13 +49,14 @@ DrawnCode drawnCode(const QString& text, const Look& look = {})
         return {};
     const int n = code->width + 4;
     const int pr = look.pixelSize;
+    const int g = look.gap;
     QImage image(n * pr, n * pr, QImage::Format_ARGB32_Premultiplied);
     image.fill(look.light);
     QPainter painter(&image);
     for (int r = 0; r < code->width; ++r) {
         for (int c = 0; c < code->width; ++c) {
             if (code->data[r * code->width + c] & 1)
-                painter.fillRect(QRect((c + 2) * pr, (r + 2) * pr, pr, pr), look.dark);
+                painter.fillRect(QRect((c + 2) * pr + g, (r + 2) * pr + g, pr - 2 * g, pr - 2 * g), look.dark);
         }
     }
     return {image, n};
@@ -68,6 +72,33 @@ QVariantMap paramsFor(int modulesCount, int pixelStyle = 0, int controlPointsSty
 unsigned ratingOf(const DrawnCode& code)
 {
     return ImageDecoder::scanningChanceOfImage(code.image, paramsFor(code.modulesCount));
+}
+
+unsigned sharpenedOf(const DrawnCode& code)
+{
+    return ImageDecoder::sharpenedImageChance(code.image, code.modulesCount);
+}
+
+unsigned drawnOf(const DrawnCode& code)
+{
+    return ImageDecoder::drawnImageChance(code.image, code.modulesCount);
+}
+
+// The lines of the output that start with the prefix.
+std::vector<std::string> linesStartingWith(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < output.size()) {
+        const std::size_t end = output.find('\n', start);
+        const std::string line = output.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (line.rfind(prefix, 0) == 0)
+            lines.push_back(line);
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    return lines;
 }
 
 // What the rating hands to the decoders: the image at 4 px per module, contrast raised and
@@ -175,12 +206,16 @@ TEST(ImageDecoder, NoModulesOrNoImageRatesZero)
 {
     const DrawnCode code = drawnCode(sampleText);
     ASSERT_EQ(ratingOf(code), 100u);
-    EXPECT_EQ(ImageDecoder::scanningChanceOfImage(code.image, paramsFor(0)), 0u);
-    EXPECT_EQ(ImageDecoder::scanningChanceOfImage(code.image, paramsFor(-5)), 0u);
     EXPECT_EQ(ImageDecoder::scanningChanceOfImage(code.image, {}), 0u);
-    EXPECT_EQ(ImageDecoder::scanningChanceOfImage(QImage(), paramsFor(code.modulesCount)), 0u);
     // A side that would exceed the largest bitmap is refused rather than allocated.
-    EXPECT_EQ(ImageDecoder::scanningChanceOfImage(code.image, paramsFor(std::numeric_limits<int>::max())), 0u);
+    for (const int modules : {0, -5, std::numeric_limits<int>::min(), 1366, std::numeric_limits<int>::max()}) {
+        EXPECT_EQ(ImageDecoder::scanningChanceOfImage(code.image, paramsFor(modules)), 0u) << modules;
+        EXPECT_EQ(ImageDecoder::sharpenedImageChance(code.image, modules), 0u) << modules;
+        EXPECT_EQ(ImageDecoder::drawnImageChance(code.image, modules), 0u) << modules;
+    }
+    EXPECT_EQ(ImageDecoder::scanningChanceOfImage(QImage(), paramsFor(code.modulesCount)), 0u);
+    EXPECT_EQ(ImageDecoder::sharpenedImageChance(QImage(), code.modulesCount), 0u);
+    EXPECT_EQ(ImageDecoder::drawnImageChance(QImage(), code.modulesCount), 0u);
 }
 
 TEST(ImageDecoder, StyleParametersDoNotChangeTheRating)
@@ -215,7 +250,7 @@ TEST(ImageDecoder, ReadsUtf8Payloads)
     }
 }
 
-TEST(ImageDecoder, EitherDecoderAloneGivesTheRating)
+TEST(ImageDecoder, EitherDecoderAloneGivesTheSharpenedRating)
 {
     // Mid-grey modules: ZBar reads them, the local-average binarizer takes the inside of every large
     // module for light. Black on a very dark background: the other way round, and brightened the
@@ -226,7 +261,7 @@ TEST(ImageDecoder, EitherDecoderAloneGivesTheRating)
         Look look;
         bool zbar;
         bool luminance;
-        unsigned rating;
+        unsigned sharpened;
     };
     const OneDecoderCase cases[] = {
         {"grey on white", {QColor(150, 150, 150), Qt::white, 10}, true, false, 100},
@@ -237,7 +272,67 @@ TEST(ImageDecoder, EitherDecoderAloneGivesTheRating)
         const QImage prepared = preparedImage(code);
         EXPECT_EQ(ZBarImageDecoder::canRecognizeImage(prepared), c.zbar) << c.name;
         EXPECT_EQ(LuminanceImageDecoder::canRecognizeImage(prepared), c.luminance) << c.name;
-        EXPECT_EQ(ratingOf(code), c.rating) << c.name;
+        EXPECT_EQ(sharpenedOf(code), c.sharpened) << c.name;
+    }
+}
+
+TEST(ImageDecoder, DrawnCheckCountsTheDecodersThatRead)
+{
+    // The drawn image keeps what the sharpened check image loses: the 2-pixel gaps between the
+    // modules vanish when the image is redrawn at 4 px a module, and they break every reader.
+    struct DrawnCase
+    {
+        const char* name;
+        Look look;
+        unsigned sharpened;
+        unsigned drawn;
+    };
+    const DrawnCase cases[] = {
+        {"black on white", {}, 100, 100},
+        {"grey on white, read by ZBar only", {QColor(150, 150, 150), Qt::white, 10}, 100, 25},
+        {"nearly equal greys", {QColor(127, 127, 127), QColor(131, 131, 131), 10}, 0, 0},
+        {"separated modules", {Qt::black, Qt::white, 10, 1}, 100, 0},
+        {"separated large modules", {Qt::black, Qt::white, 20, 2}, 100, 0},
+        {"light grey on white", {QColor(180, 180, 180), Qt::white, 10}, 25, 25},
+        {"black on very dark grey, lost when brightened", {Qt::black, QColor(20, 20, 20), 10}, 25, 100},
+    };
+    for (const DrawnCase& c : cases) {
+        const DrawnCode code = drawnCode(sampleText, c.look);
+        EXPECT_EQ(sharpenedOf(code), c.sharpened) << c.name;
+        EXPECT_EQ(drawnOf(code), c.drawn) << c.name;
+        EXPECT_EQ(ratingOf(code), std::min(c.sharpened, c.drawn)) << c.name;
+    }
+}
+
+TEST(ImageDecoder, DrawnCheckReadsEveryModuleSize)
+{
+    // Smaller modules are scaled up to 8 px, larger ones down.
+    for (const int pixelSize : {1, 2, 3, 4, 7, 8, 16, 24}) {
+        const DrawnCode code = drawnCode(sampleText, {Qt::black, Qt::white, pixelSize});
+        EXPECT_EQ(drawnOf(code), 100u) << pixelSize;
+    }
+}
+
+TEST(ImageDecoder, DiagnosticNamesTheCheckThatFailed)
+{
+    struct LineCase
+    {
+        Look look;
+        std::vector<std::string> lines;
+    };
+    const LineCase cases[] = {
+        {{}, {}},
+        {{Qt::black, Qt::white, 10, 1},
+         {"scannability: the check of the drawn image failed (0), the sharpened check rated 100"}},
+        {{Qt::black, QColor(20, 20, 20), 10},
+         {"scannability: the sharpened check failed (25), the check of the drawn image rated 100"}},
+    };
+    for (const LineCase& c : cases) {
+        const DrawnCode code = drawnCode(sampleText, c.look);
+        const std::string output = capturedOutput([&] { ratingOf(code); });
+        EXPECT_EQ(linesStartingWith(output, "scannability:"), c.lines) << output;
+        // The data never shows.
+        EXPECT_EQ(output.find("example.com"), std::string::npos);
     }
 }
 
@@ -287,26 +382,31 @@ TEST(ImageDecoder, DiagnosticLineShowsTypeAndLengthOnly)
     }
 }
 
-TEST(ImageDecoder, OneDiagnosticLinePerPassThatZBarReads)
+TEST(ImageDecoder, OneDiagnosticLinePerReadOfZBar)
 {
+    // Each pass of the sharpened check and the check of the drawn image ask ZBar once.
     struct LinesCase
     {
         Look look;
-        int lines;
+        int sharpenedLines;
+        int ratingLines;
     };
     const LinesCase cases[] = {
-        {{Qt::black, Qt::white, 10}, 2},
-        {{QColor(180, 180, 180), Qt::white, 10}, 1},
-        {{QColor(127, 127, 127), QColor(131, 131, 131), 10}, 0},
-        // Read by the second decoder only: ZBar says nothing.
-        {{Qt::black, QColor(20, 20, 20), 10}, 0},
+        {{Qt::black, Qt::white, 10}, 2, 3},
+        {{QColor(180, 180, 180), Qt::white, 10}, 1, 2},
+        {{QColor(127, 127, 127), QColor(131, 131, 131), 10}, 0, 0},
+        // The sharpened image is read by the second decoder only, the drawn one by both.
+        {{Qt::black, QColor(20, 20, 20), 10}, 0, 1},
     };
     for (const LinesCase& c : cases) {
         const DrawnCode code = drawnCode(sampleText, c.look);
-        std::string expected;
-        for (int i = 0; i < c.lines; ++i)
-            expected += symbolLine(sampleText);
-        EXPECT_EQ(capturedOutput([&] { ratingOf(code); }), expected) << c.lines;
+        std::string symbol = symbolLine(sampleText);
+        symbol.pop_back();
+        const auto decodedLines = [](const std::string& output) { return linesStartingWith(output, "decoded "); };
+        const std::vector<std::string> sharpened = decodedLines(capturedOutput([&] { sharpenedOf(code); }));
+        const std::vector<std::string> rating = decodedLines(capturedOutput([&] { ratingOf(code); }));
+        EXPECT_EQ(sharpened, std::vector<std::string>(std::size_t(c.sharpenedLines), symbol));
+        EXPECT_EQ(rating, std::vector<std::string>(std::size_t(c.ratingLines), symbol));
     }
 }
 
