@@ -14,7 +14,6 @@
 #include <QVariantMap>
 
 #include <chrono>
-#include <memory>
 
 namespace {
 
@@ -39,18 +38,18 @@ void designed(wux::QRDraw& draw)
 struct DesignedCode
 {
     wux::QRGenerator generator;
-    std::unique_ptr<wux::QRDraw> draw = std::make_unique<wux::QRDraw>();
+    wux::QRDraw draw;
     int modules = 0;
 
     explicit DesignedCode(int version)
     {
         if (!wux::bench::encodeTextOfVersion(generator, version))
             return;
-        designed(*draw);
-        draw->setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
+        designed(draw);
+        draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
         modules = generator.qrCode()->width + 4;
     }
-    bool isValid() const { return modules > 0 && !draw->qrFinalImage().isNull(); }
+    bool isValid() const { return modules > 0 && !draw.qrFinalImage().isNull(); }
     QVariantMap params() const
     {
         return {{QStringLiteral("modulesCount"), modules},
@@ -60,8 +59,8 @@ struct DesignedCode
     // A module size change makes every layer anew.
     void redraw()
     {
-        draw->setPixelResolution(10);
-        benchmark::DoNotOptimize(draw->qrFinalImage().constBits());
+        draw.setPixelResolution(10);
+        benchmark::DoNotOptimize(draw.qrFinalImage().constBits());
     }
 };
 
@@ -80,7 +79,7 @@ void BM_Rating(benchmark::State& state)
         state.SkipWithError("no code of that version");
         return;
     }
-    const QImage image = code.draw->qrFinalImage();
+    const QImage image = code.draw.qrFinalImage();
     const QVariantMap params = code.params();
     const double redraw = secondsOf([&] { code.redraw(); }, 5);
     unsigned rating = 0;
@@ -104,7 +103,7 @@ template <unsigned (*check)(const QImage&, int)> void BM_Check(benchmark::State&
         state.SkipWithError("no code of that version");
         return;
     }
-    const QImage image = code.draw->qrFinalImage();
+    const QImage image = code.draw.qrFinalImage();
     unsigned rating = 0;
     for (auto _ : state) {
         rating = check(image, code.modules);
@@ -124,25 +123,16 @@ void BM_FullRedraw(benchmark::State& state)
         code.redraw();
 }
 
+void versions(benchmark::internal::Benchmark* run)
+{
+    run->ArgName("version")->Arg(5)->Arg(10)->Arg(25)->Arg(40)->Unit(benchmark::kMillisecond);
+}
+
 } // namespace
 
-BENCHMARK(BM_Rating)->ArgName("version")->Arg(5)->Arg(10)->Arg(25)->Arg(40)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Check<wux::ImageDecoder::sharpenedImageChance>)
-    ->Name("BM_SharpenedCheck")
-    ->ArgName("version")
-    ->Arg(5)
-    ->Arg(10)
-    ->Arg(25)
-    ->Arg(40)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Check<wux::ImageDecoder::drawnImageChance>)
-    ->Name("BM_DrawnCheck")
-    ->ArgName("version")
-    ->Arg(5)
-    ->Arg(10)
-    ->Arg(25)
-    ->Arg(40)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullRedraw)->ArgName("version")->Arg(5)->Arg(10)->Arg(25)->Arg(40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Rating)->Apply(versions);
+BENCHMARK(BM_Check<wux::ImageDecoder::sharpenedImageChance>)->Name("BM_SharpenedCheck")->Apply(versions);
+BENCHMARK(BM_Check<wux::ImageDecoder::drawnImageChance>)->Name("BM_DrawnCheck")->Apply(versions);
+BENCHMARK(BM_FullRedraw)->Apply(versions);
 
 BENCHMARK_MAIN();
