@@ -3,6 +3,7 @@
 // QR readers nobody here wrote, run as users' tools run them: ZBar scanning every line for QR symbols
 // (as zbarimg does), ZXing-cpp with its own grey conversion and default hints, and ZXing Java's
 // command-line runner (Debian's libzxing-core-java and libzxing-javase-java) where it is installed.
+// zbar.h must come before any ZXing header: ZXing's error macros clash with zbar's C++ wrapper.
 
 #include <zbar.h>
 

@@ -1,8 +1,15 @@
 // The rating of whole designs, held against readers nobody here wrote. Each design is drawn as the
 // preview draws it (10 px a module unless it says otherwise), rated as the preview rates it, and
-// exported as PNG at its drawn size and at 600 px; zbar, ZXing-cpp and ZXing Java read the files. The
-// expected ratings were decided by those reads.
+// exported as PNG at its drawn size and at 600 px, as SVG rendered by librsvg at 617 px (a scale that
+// is no whole number) and as PDF rendered by poppler at 150 dpi; zbar, ZXing-cpp and ZXing Java read
+// the files. The expected ratings were decided by those reads.
+
+// Before ZXing's headers, whose error macros clash with zbar's C++ wrapper.
+#include <zbar.h>
+
+#include "ExportTestSupport.h"
 #include "OutsideReaders.h"
+#include "SvgRenderSupport.h"
 #include "document/AllignmentPatterns.h"
 #include "document/Customization.h"
 #include "document/ExportSettings.h"
@@ -15,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <poppler-qt6.h>
+
 #include <QImage>
 #include <QString>
 #include <QStringList>
@@ -23,6 +32,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -97,6 +107,18 @@ std::vector<DesignCase> designCases()
     return cases;
 }
 
+// The first page at 150 dpi on white paper.
+QImage renderPdf(const QString& path)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(readBytes(path));
+    if (!document || document->numPages() < 1)
+        return {};
+    document->setRenderHint(Poppler::Document::Antialiasing);
+    document->setPaperColor(Qt::white);
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    return page ? page->renderToImage(150, 150) : QImage();
+}
+
 // What each reader made of the exported files of one design.
 struct Reads
 {
@@ -151,20 +173,30 @@ TEST(ScannabilityTest, RatingsAgreeWithOutsideReadersOfTheExports)
         };
         reads.rating = ImageDecoder::scanningChanceOfImage(preview, params);
 
-        // The drawn size (what the export proposes) and the size the readers were first tried at.
+        // The drawn size (what the export proposes), the size the readers were first tried at, and the
+        // vector files as a viewer shows them.
+        const auto add = [&](const QString& file, const QImage& image) {
+            ASSERT_FALSE(image.isNull()) << design.name << ": " << file.toStdString();
+            ASSERT_TRUE(image.save(file)) << design.name;
+            reads.files << file;
+            reads.zbar[file] = zbarText(image);
+            reads.zxing[file] = zxingText(image);
+        };
+        const QString stem = dir.filePath(QStringLiteral("design-%1").arg(index));
         ExportSettings settings;
+        QString error;
         for (const int side : {0, 600}) {
             settings.setResolution(side);
-            const QString file = dir.filePath(QStringLiteral("design-%1-%2.png").arg(index).arg(side));
-            QString error;
-            ASSERT_TRUE(draw.saveTo(file, QStringLiteral("png"), settings, &error))
-                << design.name << ": " << error.toStdString();
-            const QImage exported(file);
-            ASSERT_FALSE(exported.isNull()) << design.name;
-            reads.files << file;
-            reads.zbar[file] = zbarText(exported);
-            reads.zxing[file] = zxingText(exported);
+            const QString file = stem + QStringLiteral("-%1.png").arg(side);
+            ASSERT_TRUE(draw.saveTo(file, QStringLiteral("png"), settings, &error)) << error.toStdString();
+            add(file, QImage(file));
         }
+        ASSERT_TRUE(draw.saveTo(stem + QStringLiteral(".svg"), QStringLiteral("svg"), settings, &error))
+            << error.toStdString();
+        add(stem + QStringLiteral("-svg.png"), renderWithLibrsvg(readBytes(stem + QStringLiteral(".svg")), 617));
+        ASSERT_TRUE(draw.saveTo(stem + QStringLiteral(".pdf"), QStringLiteral("pdf"), settings, &error))
+            << error.toStdString();
+        add(stem + QStringLiteral("-pdf.png"), renderPdf(stem + QStringLiteral(".pdf")));
         allFiles += reads.files;
         designs.push_back(std::move(reads));
         ++index;
@@ -194,10 +226,10 @@ TEST(ScannabilityTest, RatingsAgreeWithOutsideReadersOfTheExports)
         }
         SCOPED_TRACE("read:" + seen);
         EXPECT_EQ(reads.rating, reads.expected);
-        // A code rated 100 reads in every reader at both sizes; one that no reader reads is never 100.
+        // A code rated 100 reads in every reader in every file; one that no reader reads is never 100.
         EXPECT_TRUE(reads.rating != 100 || allRead) << "rated 100, but a reader fails";
         EXPECT_TRUE(anyRead || reads.rating != 100) << "rated 100, but no reader reads it";
-        // One that both decoders read at every size is never rated 0; a 25 is a code some reader reads.
+        // One that both decoders read in every file is never rated 0; a 25 is a code some reader reads.
         EXPECT_TRUE(!bothDecodersReadAll || reads.rating != 0) << "rated 0, but both decoders read it";
         EXPECT_TRUE(reads.rating != 25 || anyRead) << "rated 25, but no reader reads it";
     }
