@@ -5,13 +5,14 @@
 // command-line runner (Debian's libzxing-core-java and libzxing-javase-java) where it is installed.
 // zbar.h must come before any ZXing header: ZXing's error macros clash with zbar's C++ wrapper.
 
+#include "SvgRenderSupport.h"
+
 #include <zbar.h>
 
 #include <ZXing/ReadBarcode.h>
 
 #include <QFile>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -26,23 +27,13 @@
 
 namespace wux::test {
 
-// The image over white without alpha, as a viewer shows it.
-inline QImage overWhite(const QImage& image)
-{
-    QImage result(image.size(), QImage::Format_RGB32);
-    result.fill(Qt::white);
-    QPainter painter(&result);
-    painter.drawImage(0, 0, image);
-    return result;
-}
-
 // The text ZBar reads from the image, every line scanned and the data taken as raw bytes; empty when
 // it reads no QR symbol.
 inline std::string zbarText(const QImage& image)
 {
     if (image.isNull())
         return {};
-    const QImage rgb = overWhite(image);
+    const QImage rgb = flattenedOnWhite(image);
     const auto width = std::size_t(rgb.width());
     const auto height = std::size_t(rgb.height());
     std::vector<unsigned char> grey(width * height);
@@ -75,7 +66,7 @@ inline std::string zxingText(const QImage& image)
 {
     if (image.isNull())
         return {};
-    const QImage rgb = overWhite(image);
+    const QImage rgb = flattenedOnWhite(image);
     const ZXing::ImageView view(rgb.constBits(), rgb.width(), rgb.height(), ZXing::ImageFormat::BGRX,
                                 int(rgb.bytesPerLine()));
     ZXing::DecodeHints hints;
