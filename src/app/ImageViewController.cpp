@@ -30,6 +30,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wux {
@@ -91,23 +92,40 @@ bool writePngFile(const QImage& image, const QString& path, QString* error)
     return true;
 }
 
-void configurePrinterForImage(QPrinter& printer)
+QRectF printTargetRect(const QRectF& printable, double deviceDpi, int pixels, double dpi)
 {
-    printer.setFullPage(true);
-    printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Point);
+    if (pixels < 1 || printable.isEmpty() || !(deviceDpi > 0))
+        return {};
+    if (!(dpi >= 1))
+        dpi = QRDraw::defaultDpi;
+    double side = double(pixels) / dpi * deviceDpi;
+    side = std::min({side, printable.width(), printable.height()});
+    return {printable.center().x() - side / 2, printable.center().y() - side / 2, side, side};
 }
 
-bool printImageOn(QPrinter& printer, const QImage& image)
+int printDrawingSide(double targetSide, double deviceDpi, int pixels)
 {
-    if (image.isNull())
-        return false;
+    // Every pixel of the export the page can show, and at least 300 a printed inch.
+    const double wanted = std::max(std::min(double(pixels), targetSide), targetSide / deviceDpi * 300.0);
+    const double shown = std::min({wanted, targetSide, double(QRDraw::maximumImageSide)});
+    return std::max(1, int(std::ceil(shown)));
+}
+
+bool printCodeOn(QPrinter& printer, int pixels, double dpi, const std::function<QImage(int side)>& draw)
+{
     QPainter painter;
     if (!painter.begin(&printer))
         return false;
-    const QRect page = painter.viewport();
-    // Fitted both ways, placed at the top left (not centred).
-    const QSize fitted = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-    painter.drawImage(QRect(page.topLeft(), fitted), image);
+    // Without full page the painter's coordinates are the printable area inside the margins.
+    const QRectF printable = QRectF(QPointF(0, 0), printer.pageLayout().paintRectPixels(printer.resolution()).size());
+    const QRectF target = printTargetRect(printable, printer.resolution(), pixels, dpi);
+    const QImage image = draw ? draw(printDrawingSide(target.width(), printer.resolution(), pixels)) : QImage();
+    if (target.isEmpty() || image.isNull()) {
+        painter.end();
+        return false;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, image);
     return painter.end();
 }
 
@@ -596,14 +614,24 @@ void ImageViewController::printImage()
         return;
     }
     QPrinter& printer = sharedPrinter();
-    configurePrinterForImage(printer);
+    printer.setFullPage(false);
     auto* dialog = new QPrintDialog(&printer, window());
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setOption(QAbstractPrintDialog::PrintShowPageSize, true);
     dialog->setWindowModality(Qt::WindowModal);
-    const QImage image = m_imageView->image();
-    connect(dialog, &QDialog::accepted, this, [this, image] {
-        if (!printImageOn(sharedPrinter(), image))
+    connect(dialog, &QDialog::accepted, this, [this] {
+        // The size an export with the current settings has: its pixels at its dpi.
+        const std::optional<RenderSnapshot> snapshot = RenderSnapshot::of(m_qrDraw);
+        const ExportSettings::Values settings =
+            m_exportSettings ? m_exportSettings->values() : ExportSettings::Values {};
+        const qint64 resolution = settings.resolution > 0 ? settings.resolution : m_qrDraw.imageResolution();
+        const int pixels = int(std::clamp<qint64>(resolution, 1, SaveAccessoryView::largestResolution));
+        const double dpi = settings.dpi >= 1 ? double(std::min<qint64>(settings.dpi, SaveAccessoryView::largestDpi))
+                                             : QRDraw::defaultDpi;
+        const auto draw = [&snapshot, dpi](int side) {
+            return snapshot ? snapshot->image(side, dpi, false) : QImage();
+        };
+        if (!printCodeOn(sharedPrinter(), pixels, dpi, draw))
             showAlert(tr("The code could not be printed."), tr("The printer could not be started."));
     });
     dialog->open();

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QPointer>
+#include <QRectF>
 #include <QString>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -39,10 +40,17 @@ qsizetype perceivedCharacterCount(const QString& text);
 QString validityBadgeName(unsigned score);
 // Writes the image as a PNG file through a save file; false with the reason when it cannot.
 bool writePngFile(const QImage& image, const QString& path, QString* error);
-// Zero margins, full page: the print settings every print of the process keeps.
-void configurePrinterForImage(QPrinter& printer);
-// Paints the image on the printer's page, scaled to fit and kept square; false when nothing was printed.
-bool printImageOn(QPrinter& printer, const QImage& image);
+// Where a printed code goes, in the device units of a printable area of `deviceDpi`: `pixels`
+// square at `dpi`, the size an export of those settings has, only ever scaled down to fit, and
+// centred within the area (the printer's margins).
+QRectF printTargetRect(const QRectF& printable, double deviceDpi, int pixels, double dpi);
+// The side the code is drawn at for a print target of `targetSide` device pixels at `deviceDpi`:
+// never fewer pixels than the export has on that area, at least 300 a printed inch, never more than
+// the printer shows (nor than the largest image).
+int printDrawingSide(double targetSide, double deviceDpi, int pixels);
+// Prints the code on one page within the printer's margins at printTargetRect; `draw` gives the
+// code drawn at a side. False when nothing was printed.
+bool printCodeOn(QPrinter& printer, int pixels, double dpi, const std::function<QImage(int side)>& draw);
 
 // The preview of a document window. It owns the window's generator and renderer, feeds the
 // generator with the displayed text and the error-correction level, hands each new symbol to the

@@ -20,8 +20,10 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -706,45 +708,124 @@ TEST(WritePngFileTest, WritesPngAndReportsFailures)
     EXPECT_FALSE(QFile::exists(dir.filePath(u"b.png"_s)));
 }
 
-TEST(PrintTest, ZeroMarginsFullPageAndTheImageOnThePage)
+TEST(PrintGeometryTest, TheExportedSizeOnlyEverScaledDownAndCentredInTheMargins)
 {
+    struct Case
+    {
+        const char* name;
+        QRectF printable;
+        int pixels;
+        double dpi;
+        QRectF target;
+    };
+    const QRectF portrait(0, 0, 9000, 12000);
+    const Case cases[] = {
+        // 500 pixels at 72 dpi are 6.94 inches: 8333.3 device pixels at 1200 dpi.
+        {"fits", portrait, 500, 72, {4500 - 4166.67, 6000 - 4166.67, 8333.33, 8333.33}},
+        {"at 300 dpi", portrait, 500, 300, {3500, 5000, 2000, 2000}},
+        {"too wide: scaled down to the width", portrait, 2000, 72, {0, 1500, 9000, 9000}},
+        {"landscape: scaled down to the height", {0, 0, 12000, 9000}, 2000, 72, {1500, 0, 9000, 9000}},
+        {"never enlarged", portrait, 12, 1200, {4494, 5994, 12, 12}},
+        {"no dpi is 72", portrait, 72, 0, {3900, 5400, 1200, 1200}},
+        {"offset area", {100, 200, 9000, 12000}, 300, 300, {4000, 5600, 1200, 1200}},
+        {"nothing to print", portrait, 0, 72, {}},
+    };
+    for (const Case& c : cases) {
+        const QRectF target = printTargetRect(c.printable, 1200, c.pixels, c.dpi);
+        EXPECT_NEAR(target.x(), c.target.x(), 0.01) << c.name;
+        EXPECT_NEAR(target.y(), c.target.y(), 0.01) << c.name;
+        EXPECT_NEAR(target.width(), c.target.width(), 0.01) << c.name;
+        EXPECT_NEAR(target.height(), c.target.height(), 0.01) << c.name;
+    }
+}
+
+TEST(PrintGeometryTest, TheCodeIsDrawnWithEveryExportedPixelAndAtLeast300AnInch)
+{
+    // 2 inches at 1200 dpi: 2400 device pixels.
+    EXPECT_EQ(printDrawingSide(2400, 1200, 500), 600);   // 300 an inch
+    EXPECT_EQ(printDrawingSide(2400, 1200, 1000), 1000); // every exported pixel
+    EXPECT_EQ(printDrawingSide(2400, 1200, 5000), 2400); // no more than the page shows
+    EXPECT_EQ(printDrawingSide(144, 72, 500), 144);      // a 72 dpi printer
+}
+
+// The page of a printed PDF as pdftoppm renders it at 72 dpi; a null image without pdftoppm.
+QImage renderedPage(const QString& pdf)
+{
+    if (QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty())
+        return {};
+    QProcess run;
+    run.start(u"pdftoppm"_s, {u"-r"_s, u"72"_s, u"-png"_s, u"-singlefile"_s, pdf, pdf});
+    if (!run.waitForFinished(30000) || run.exitCode() != 0)
+        return {};
+    return QImage(pdf + u".png"_s);
+}
+
+// The bounding box of the pixels that are not white.
+QRect inkBox(const QImage& page)
+{
+    QRect box;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (qGray(page.pixel(x, y)) < 200)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(PrintTest, APrintedPageHoldsTheCodeAtItsSizeCentredInTheMarginsAndItScans)
+{
+    if (QStandardPaths::findExecutable(u"pdftoppm"_s).isEmpty())
+        GTEST_SKIP() << "pdftoppm is not installed (poppler-utils)";
+    QRGenerator generator;
+    generator.setStringToEncode(u"https://example.com/printed"_s);
+    QRDraw draw;
+    draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
+    const std::optional<RenderSnapshot> snapshot = RenderSnapshot::of(draw);
+    ASSERT_TRUE(snapshot.has_value());
+    const auto code = [&snapshot](int side) { return snapshot->image(side, 72, false); };
+
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(dir.filePath(u"print.pdf"_s));
-    printer.setPageMargins(QMarginsF(20, 20, 20, 20), QPageLayout::Millimeter);
-    configurePrinterForImage(printer);
-    EXPECT_TRUE(printer.fullPage());
-    EXPECT_EQ(printer.pageLayout().margins(), QMarginsF(0, 0, 0, 0));
-    EXPECT_FALSE(printImageOn(printer, QImage()));
-    QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::black);
-    EXPECT_TRUE(printImageOn(printer, image));
-    QFile file(dir.filePath(u"print.pdf"_s));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    // Uneven margins: left 20, top 30, right and bottom 10 mm.
+    printer.setPageMargins(QMarginsF(20, 30, 10, 10), QPageLayout::Millimeter);
+    printer.setOutputFileName(dir.filePath(u"code.pdf"_s));
+    // 288 pixels at 144 dpi: 2 inches, 144 points.
+    ASSERT_TRUE(printCodeOn(printer, 288, 144, code));
+    const QImage page = renderedPage(dir.filePath(u"code.pdf"_s));
+    ASSERT_EQ(page.size(), QSize(595, 842));
+    const QRect ink = inkBox(page);
+    const double module = 144.0 / snapshot->modules();
+    // The dark modules begin two modules into the code's square.
+    const QPointF centre((56.69 + 566.93) / 2, (85.04 + 813.54) / 2);
+    EXPECT_NEAR(ink.left(), centre.x() - 72 + 2 * module, 1.5);
+    EXPECT_NEAR(ink.top(), centre.y() - 72 + 2 * module, 1.5);
+    EXPECT_NEAR(ink.width(), 144 - 4 * module, 1.5);
+    EXPECT_NEAR(ink.height(), 144 - 4 * module, 1.5);
+    EXPECT_EQ(test::readQRText(page.copy(ink.adjusted(-20, -20, 20, 20)), snapshot->modules() + 5),
+              "https://example.com/printed");
+
+    // Larger than the page: scaled down to the width inside the margins, never beyond them.
+    printer.setOutputFileName(dir.filePath(u"large.pdf"_s));
+    ASSERT_TRUE(printCodeOn(printer, 4000, 72, code));
+    const QRect large = inkBox(renderedPage(dir.filePath(u"large.pdf"_s)));
+    const double printable = 566.93 - 56.69;
+    const double largeModule = printable / snapshot->modules();
+    EXPECT_NEAR(large.left(), 56.69 + 2 * largeModule, 1.5);
+    EXPECT_NEAR(large.width(), printable - 4 * largeModule, 1.5);
+    EXPECT_NEAR(large.center().y(), centre.y(), 1.5);
+
+    EXPECT_FALSE(printCodeOn(printer, 288, 144, [](int) { return QImage(); }));
 }
-
-} // namespace
-} // namespace wux
-
-namespace wux {
-namespace {
 
 TEST(SharedPrinterTest, OnePrinterKeepsItsSettings)
 {
     QPrinter& printer = ImageViewController::sharedPrinter();
-    configurePrinterForImage(printer);
+    printer.setPageMargins(QMarginsF(7, 7, 7, 7), QPageLayout::Millimeter);
     EXPECT_EQ(&ImageViewController::sharedPrinter(), &printer);
-    EXPECT_TRUE(ImageViewController::sharedPrinter().fullPage());
-    EXPECT_EQ(ImageViewController::sharedPrinter().pageLayout().margins(), QMarginsF(0, 0, 0, 0));
+    EXPECT_EQ(ImageViewController::sharedPrinter().pageLayout().margins(QPageLayout::Millimeter),
+              QMarginsF(7, 7, 7, 7));
 }
-
-} // namespace
-} // namespace wux
-
-namespace wux {
-namespace {
 
 TEST(PrintImageTest, OpensThePrintPanelWithThePageSetupOnTheWindow)
 {
@@ -757,7 +838,8 @@ TEST(PrintImageTest, OpensThePrintPanelWithThePageSetupOnTheWindow)
     EXPECT_TRUE(panel->testOption(QAbstractPrintDialog::PrintShowPageSize));
     EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
     EXPECT_EQ(panel->printer(), &ImageViewController::sharedPrinter());
-    EXPECT_TRUE(ImageViewController::sharedPrinter().fullPage());
+    // The code goes within the printer's margins.
+    EXPECT_FALSE(ImageViewController::sharedPrinter().fullPage());
     panel->reject();
 }
 
