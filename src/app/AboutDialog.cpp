@@ -10,15 +10,23 @@
 
 #include <ZXing/ZXVersion.h>
 #include <gif_lib.h>
+#include <libdeflate.h>
 #include <libheif/heif.h>
 #include <qrencode.h>
 #include <zbar.h>
+
+#include <cstdio>
+
+#include <jpeglib.h>
 
 namespace wux {
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+#define WUX_STRINGIFY_VALUE(value) #value
+#define WUX_STRINGIFY(value) WUX_STRINGIFY_VALUE(value)
 
 QString zbarVersion()
 {
@@ -50,6 +58,8 @@ std::vector<LibraryNotice> usedLibraries()
          u"Apache-2.0"_s},
         {u"libheif"_s, QString::fromLatin1(heif_get_version()), u"LGPL-3.0-or-later"_s},
         {u"GIFLIB"_s, u"%1.%2.%3"_s.arg(GIFLIB_MAJOR).arg(GIFLIB_MINOR).arg(GIFLIB_RELEASE), u"MIT"_s},
+        {u"libjpeg-turbo"_s, QStringLiteral(WUX_STRINGIFY(LIBJPEG_TURBO_VERSION)), u"IJG, BSD-3-Clause"_s},
+        {u"libdeflate"_s, QStringLiteral(LIBDEFLATE_VERSION_STRING), u"MIT"_s},
         {u"libplist"_s, QStringLiteral(WUX_LIBPLIST_VERSION), u"LGPL-2.1-or-later"_s},
     };
     const QString encoder = heifEncoderName();

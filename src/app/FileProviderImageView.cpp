@@ -6,6 +6,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <cmath>
+
 namespace wux {
 
 ImageDragViewDelegate::~ImageDragViewDelegate() = default;
@@ -59,11 +61,16 @@ void FileProviderImageView::paintEvent(QPaintEvent*)
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QSize fitted = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+    // In logical pixels: an image drawn for a high-density screen shows one of its pixels per device pixel.
+    const QSizeF drawn = m_image.deviceIndependentSize();
+    const QSizeF fitted = drawn.scaled(QSizeF(size()), Qt::KeepAspectRatio);
     // Never enlarged beyond the drawn size, so modules stay sharp.
-    const QSize shown = fitted.width() > m_image.width() ? m_image.size() : fitted;
-    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
-    painter.drawImage(target, m_image);
+    const QSizeF shown = fitted.width() > drawn.width() ? drawn : fitted;
+    // On whole device pixels, so an image shown at its size is not resampled.
+    const qreal ratio = devicePixelRatioF();
+    const QPointF corner(std::round((width() - shown.width()) / 2 * ratio) / ratio,
+                         std::round((height() - shown.height()) / 2 * ratio) / ratio);
+    painter.drawImage(QRectF(corner, shown), m_image);
 }
 
 void FileProviderImageView::mousePressEvent(QMouseEvent* event)

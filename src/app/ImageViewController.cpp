@@ -138,6 +138,9 @@ ImageViewController::ImageViewController(QWidget* parent)
     , m_verifyQRTimer(new QTimer(this))
 {
     setObjectName(u"ImageViewController"_s);
+    m_defaultPixelSize = m_qrDraw.pixelResolution();
+    m_displayScale = devicePixelRatioF();
+    applyDisplayScale();
     m_imageView->setObjectName(u"imageView"_s);
     m_validityImageView->setObjectName(u"validityImageView"_s);
     m_validityImageView->setFixedSize(badgeSide, badgeSide);
@@ -181,7 +184,7 @@ ImageViewController::ImageViewController(QWidget* parent)
     m_exportWriter = writeExport;
     m_dragFileWriter = writePngFile;
 
-    connect(&m_qrDraw, &QRDraw::imageReady, m_imageView, &FileProviderImageView::setImage);
+    connect(&m_qrDraw, &QRDraw::imageReady, this, &ImageViewController::rendererDrewImage);
     if (m_qrGenerator.qrCode())
         m_qrDraw.setQRCode(m_qrGenerator.qrCode(), m_qrGenerator.controlPoints(), m_qrGenerator.mainControlPoints());
     connect(&m_qrGenerator, &QRGenerator::didChangeQRCode, this, &ImageViewController::didChangeQRCode);
@@ -212,13 +215,14 @@ void ImageViewController::setModelObjects(DisplayedContent* displayedContent, Cu
     // the settle delay of typing.
     m_qrDraw.setQRCode(nullptr, nullptr, nullptr);
     m_qrDraw.setCustomization(customization);
+    applyDisplayScale();
     // The first drawing shows the document's code at the size its settings were stored with; only
     // later changes of the drawn size reach the stored resolution.
     m_followsResolution = false;
     if (displayedContent || customization || exportSettings)
         addObservers();
     updateQRCode();
-    m_lastDrawnSide = m_qrDraw.hasQRCode() ? m_qrDraw.imageResolution() : 0;
+    m_lastDrawnSide = m_qrDraw.hasQRCode() ? drawnSide() : 0;
     m_followsResolution = true;
 }
 
@@ -236,6 +240,9 @@ void ImageViewController::addObservers()
         m_observations << connect(m_customization, &Customization::errorCorrectionLevelTypeChanged, this,
                                   &ImageViewController::updateErrorCorrectionLevel);
         updateErrorCorrectionLevel();
+        // After the renderer's own binding has set the design's module size.
+        m_observations << connect(m_customization, &Customization::pixelSizeChanged, this,
+                                  &ImageViewController::applyDisplayScale);
     }
     if (m_displayedContent) {
         m_observations << connect(m_displayedContent, &DisplayedContent::textChanged, this,
@@ -273,9 +280,9 @@ void ImageViewController::updateLoadingIndicator()
 
 void ImageViewController::updateImageResolution()
 {
-    if (!m_qrDraw.drawToCanvas() || !m_qrDraw.hasQRCode())
+    if (!m_qrDraw.drawToCanvas() || !m_qrDraw.hasQRCode() || !isAtDisplayScale())
         return;
-    const qint32 side = m_qrDraw.imageResolution();
+    const qint32 side = drawnSide();
     m_imageResolutionTextField->setText(u"%1 x %1"_s.arg(side));
     // The export resolution follows a change of the drawn size, not every drawing: a resolution the
     // user chose stays until the code's size changes.
@@ -318,7 +325,67 @@ bool ImageViewController::isVerifyPending() const
 
 double ImageViewController::updateDelay() const
 {
-    return previewSettleDelay(textLength(), m_qrGenerator.qrErrorLevel(), m_qrDraw.pixelResolution());
+    return previewSettleDelay(textLength(), m_qrGenerator.qrErrorLevel(), designPixelSize());
+}
+
+float ImageViewController::designPixelSize() const
+{
+    return m_customization ? float(m_customization->pixelSize()) : m_defaultPixelSize;
+}
+
+void ImageViewController::setDisplayScale(qreal scale)
+{
+    if (!(scale > 0) || scale == m_displayScale)
+        return;
+    m_displayScale = scale;
+    applyDisplayScale();
+}
+
+void ImageViewController::applyDisplayScale()
+{
+    // The preview is drawn at device pixels, so a high-density screen shows sharp edges; sizes
+    // shown and exported stay those of the design.
+    const float scaled = designPixelSize() * float(m_displayScale);
+    if (m_qrDraw.pixelResolution() != scaled)
+        m_qrDraw.setPixelResolution(scaled);
+}
+
+bool ImageViewController::isAtDisplayScale() const
+{
+    return m_qrDraw.pixelResolution() == designPixelSize() * float(m_displayScale);
+}
+
+qint32 ImageViewController::drawnSide() const
+{
+    return qint32(std::lround(m_qrDraw.imageResolution() / m_displayScale));
+}
+
+void ImageViewController::rendererDrewImage(const QImage& image)
+{
+    // A drawing at the design's own module size, just before the display scale is applied again,
+    // is not shown.
+    if (!isAtDisplayScale())
+        return;
+    QImage shown = image;
+    shown.setDevicePixelRatio(m_displayScale);
+    m_imageView->setImage(shown);
+}
+
+QImage ImageViewController::designImage() const
+{
+    const QImage shown = m_imageView->image();
+    if (m_displayScale == 1 || shown.isNull())
+        return shown;
+    const std::optional<RenderSnapshot> snapshot = RenderSnapshot::of(m_qrDraw);
+    const double dpi = m_exportSettings && m_exportSettings->dpi() >= 1 ? double(m_exportSettings->dpi()) : 72.0;
+    return snapshot ? snapshot->image(drawnSide(), dpi, false) : shown;
+}
+
+bool ImageViewController::event(QEvent* event)
+{
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show)
+        setDisplayScale(devicePixelRatioF());
+    return QWidget::event(event);
 }
 
 void ImageViewController::didChangeQRCode()
@@ -513,7 +580,7 @@ std::optional<ImageViewController::ExportRequest> ImageViewController::exportReq
         return fail(tr("The dots per inch are too many; at most %1 are possible.").arg(SaveAccessoryView::largestDpi));
     // 0 stands for the drawn size; a negative size for the default one.
     if (settings.resolution == 0)
-        request.side = m_qrDraw.imageResolution();
+        request.side = drawnSide();
     else
         request.side = settings.resolution > 0 ? int(settings.resolution) : int(QRDraw::defaultResolution);
     request.dpi = settings.dpi >= 1 ? double(settings.dpi) : QRDraw::defaultDpi;
@@ -583,7 +650,7 @@ void ImageViewController::copyImage()
     }
     QClipboard* clipboard = QGuiApplication::clipboard();
     clipboard->clear();
-    clipboard->setImage(m_imageView->image());
+    clipboard->setImage(designImage());
 }
 
 namespace {
@@ -624,7 +691,7 @@ void ImageViewController::printImage()
         const std::optional<RenderSnapshot> snapshot = RenderSnapshot::of(m_qrDraw);
         const ExportSettings::Values settings =
             m_exportSettings ? m_exportSettings->values() : ExportSettings::Values {};
-        const qint64 resolution = settings.resolution > 0 ? settings.resolution : m_qrDraw.imageResolution();
+        const qint64 resolution = settings.resolution > 0 ? settings.resolution : drawnSide();
         const int pixels = int(std::clamp<qint64>(resolution, 1, SaveAccessoryView::largestResolution));
         const double dpi = settings.dpi >= 1 ? double(std::min<qint64>(settings.dpi, SaveAccessoryView::largestDpi))
                                              : QRDraw::defaultDpi;
@@ -644,7 +711,8 @@ std::unique_ptr<QMimeData> ImageViewController::mimeDataForImageView(FileProvide
         showAlert(tr("The code could not be dragged."), reason);
         return nullptr;
     }
-    const QImage image = view->image();
+    Q_UNUSED(view);
+    const QImage image = designImage();
     m_dragWrites.removeIf([](const QFuture<QString>& write) { return write.isFinished(); });
     if (!m_dragFolder)
         m_dragFolder = std::make_unique<QTemporaryDir>();

@@ -121,6 +121,14 @@ public:
     // What the empty preview says when the text gives no symbol.
     static QString noSymbolReason(QRGenerator::Failure failure);
 
+    // Device pixels per logical pixel of the screen the preview is on; the renderer draws at the
+    // design's module size times it. Followed when the window moves to another screen; set here
+    // for tests.
+    qreal displayScale() const { return m_displayScale; }
+    void setDisplayScale(qreal scale);
+    // The side of the drawn code in the design's own pixels, whatever the display scale.
+    qint32 drawnSide() const;
+
     // PreviewCommands. Each first draws a pending symbol at once and refuses, with an alert for
     // copy and print, when the current text has no symbol. A raster export is drawn again at its
     // size by a renderer of its own on the export thread (one export at a time) while the window
@@ -143,6 +151,9 @@ public:
     // The process-wide printer every print uses.
     static QPrinter& sharedPrinter();
 
+protected:
+    bool event(QEvent* event) override;
+
 Q_SIGNALS:
     // After every scannability check, with its score.
     void verified(unsigned score);
@@ -158,6 +169,12 @@ private:
     void updateImageResolution();
     void updateErrorCorrectionLevel();
     QString displayedText() const;
+    float designPixelSize() const;
+    void applyDisplayScale();
+    bool isAtDisplayScale() const;
+    void rendererDrewImage(const QImage& image);
+    // The shown code at the design's own size: the image itself unless the screen scales it.
+    QImage designImage() const;
 
     void didChangeQRCode();
     void updateQRCode();
@@ -187,6 +204,9 @@ private:
     QTimer* m_updateQRTimer = nullptr;
     QTimer* m_verifyQRTimer = nullptr;
     QString m_badgeName;
+    qreal m_displayScale = 1;
+    // The renderer's own module size, used while there is no design.
+    float m_defaultPixelSize = 0;
     bool m_symbolPending = false;
     int m_exportsRunning = 0;
     // The drawn side the export resolution last followed, and whether it follows at all yet.

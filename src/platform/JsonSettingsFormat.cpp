@@ -1,5 +1,7 @@
 #include "JsonSettingsFormat.h"
 
+#include "Diagnostics.h"
+
 #include <QFile>
 #include <QFileDevice>
 #include <QStringDecoder>
@@ -473,10 +475,11 @@ bool readFile(QIODevice& device, QSettings::SettingsMap& map)
     const QString path = file ? file->fileName() : QString();
     const QString kept = path.isEmpty() ? QString() : JsonSettingsFormat::moveAside(path);
     if (kept.isEmpty()) {
-        qWarning("Settings file %s is not a JSON object and could not be moved aside", qUtf8Printable(path));
+        writeDiagnosticLine(
+            QStringLiteral("Settings file %1 is not a JSON object and could not be moved aside").arg(path));
         return false;
     }
-    qWarning("Settings file %s is not a JSON object; kept as %s", qUtf8Printable(path), qUtf8Printable(kept));
+    writeDiagnosticLine(QStringLiteral("Settings file %1 is not a JSON object; kept as %2").arg(path, kept));
     map.clear();
     return true;
 }
@@ -489,7 +492,8 @@ bool writeFile(QIODevice& device, const QSettings::SettingsMap& map)
     // The settings may hold passwords; a new file would otherwise get the umask's mode.
     if (auto* file = qobject_cast<QFileDevice*>(&device);
         file && !file->setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        qWarning("Settings file %s: could not restrict its mode to 0600", qUtf8Printable(file->fileName()));
+        writeDiagnosticLine(
+            QStringLiteral("Settings file %1: could not restrict its mode to 0600").arg(file->fileName()));
     }
     return device.write(*text) == text->size();
 }

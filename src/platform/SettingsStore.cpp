@@ -2,6 +2,8 @@
 
 #include "JsonSettingsFormat.h"
 
+#include "Diagnostics.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -92,7 +94,7 @@ bool SettingsStore::contains(const QString& key) const
 void SettingsStore::setValue(const QString& key, const QVariant& value)
 {
     if (key.isEmpty()) {
-        qWarning("SettingsStore: a value without a key is not stored");
+        writeDiagnosticLine(QByteArrayLiteral("SettingsStore: a value without a key is not stored"));
         return;
     }
     if (!value.isValid()) {
@@ -101,7 +103,8 @@ void SettingsStore::setValue(const QString& key, const QVariant& value)
     }
     const std::optional<QVariant> stored = JsonSettingsFormat::storable(value);
     if (!stored) {
-        qWarning("SettingsStore: a value of type %s cannot be stored under %s", value.typeName(), qUtf8Printable(key));
+        writeDiagnosticLine(QStringLiteral("SettingsStore: a value of type %1 cannot be stored under %2")
+                                .arg(QString::fromLatin1(value.typeName()), key));
         return;
     }
     m_settings->setValue(key, *stored);
@@ -129,7 +132,7 @@ void SettingsStore::sync()
     createFile();
     m_settings->sync();
     if (m_settings->status() != QSettings::NoError)
-        qWarning("SettingsStore: the settings file %s could not be written", qUtf8Printable(m_filePath));
+        writeDiagnosticLine(QStringLiteral("SettingsStore: the settings file %1 could not be written").arg(m_filePath));
 }
 
 void SettingsStore::createFile() const

@@ -1,5 +1,7 @@
 #include "UndoManager.h"
 
+#include "Diagnostics.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
@@ -163,7 +165,7 @@ void UndoManager::beginUndoGrouping()
 void UndoManager::endUndoGrouping()
 {
     if (m_level == 0) {
-        qWarning("UndoManager: endUndoGrouping called without an open group");
+        writeDiagnosticLine(QByteArrayLiteral("UndoManager: endUndoGrouping called without an open group"));
         return;
     }
     if (m_level == 1)
@@ -241,7 +243,7 @@ void UndoManager::undo()
         m_eventGroupOpen = false;
         closeGroup();
     } else if (m_level > 1) {
-        qWarning("UndoManager: undo called inside a nested group");
+        writeDiagnosticLine(QByteArrayLiteral("UndoManager: undo called inside a nested group"));
         return;
     }
     undoNestedGroup();
@@ -264,7 +266,7 @@ void UndoManager::redo()
             m_eventGroupOpen = false;
             closeGroup();
         } else {
-            qWarning("UndoManager: redo called inside a group");
+            writeDiagnosticLine(QByteArrayLiteral("UndoManager: redo called inside a group"));
             return;
         }
     }

@@ -555,6 +555,54 @@ TEST_F(PreviewFixture, EveryRasterTypeRecordsTheChosenDpiAndOnlyTheTypesThatShow
     EXPECT_TRUE(settings.transparentBackground());
 }
 
+TEST_F(PreviewFixture, AHighDensityScreenGetsDevicePixelsAndEverySizeStaysTheDesigns)
+{
+    settings.setResolution(250);
+    bind();
+    settle();
+    ASSERT_EQ(preview.imageView()->image().size(), QSize(250, 250));
+    QSignalSpy shown(preview.imageView(), &FileProviderImageView::imageChanged);
+    preview.setDisplayScale(2);
+    // Drawn at twice the module size, shown at the design's size on the screen.
+    EXPECT_EQ(preview.qrDraw().pixelResolution(), 20);
+    const QImage image = preview.imageView()->image();
+    EXPECT_EQ(image.size(), QSize(500, 500));
+    EXPECT_EQ(image.devicePixelRatio(), 2);
+    EXPECT_EQ(image.deviceIndependentSize(), QSizeF(250, 250));
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(preview.imageResolutionTextField()->text(), u"250 x 250"_s);
+    EXPECT_EQ(preview.drawnSide(), 250);
+    EXPECT_EQ(settings.resolution(), 250);
+
+    // A new module size is followed at the screen's scale, and only its own drawing is shown.
+    shown.clear();
+    customization.setPixelSize(20);
+    EXPECT_EQ(preview.qrDraw().pixelResolution(), 40);
+    EXPECT_EQ(shown.count(), 1);
+    EXPECT_EQ(preview.imageView()->image().size(), QSize(1000, 1000));
+    EXPECT_EQ(preview.imageResolutionTextField()->text(), u"500 x 500"_s);
+    EXPECT_EQ(settings.resolution(), 500);
+
+    // Copy, drag and export give the design's pixels.
+    preview.copyImage();
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(500, 500));
+    std::unique_ptr<QMimeData> dragged = preview.mimeDataForImageView(preview.imageView());
+    ASSERT_NE(dragged, nullptr);
+    ASSERT_EQ(dragged->urls().size(), 1);
+    EXPECT_EQ(QImageReader(dragged->urls().constFirst().toLocalFile()).read().size(), QSize(500, 500));
+    QTemporaryDir dir;
+    settings.setResolution(0);
+    ASSERT_EQ(exportAndWait(preview, dir.filePath(u"code.png"_s)), QString());
+    EXPECT_EQ(QImageReader(dir.filePath(u"code.png"_s)).read().size(), QSize(500, 500));
+
+    // Still rated from what is shown.
+    QSignalSpy verified(&preview, &ImageViewController::verified);
+    ASSERT_TRUE(verified.wait(verifyWait));
+    EXPECT_EQ(preview.badgeName(), u"qr-code-valid"_s);
+    preview.setDisplayScale(1);
+    EXPECT_EQ(preview.imageView()->image().size(), QSize(500, 500));
+}
+
 TEST_F(PreviewFixture, CopyPutsTheCurrentImageOnTheClipboard)
 {
     bind();
