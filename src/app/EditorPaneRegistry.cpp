@@ -1,10 +1,13 @@
 #include "EditorPaneRegistry.h"
 
 #include "ContentTabViewController.h"
+#include "CustomizeViewController.h"
 
 #include <QWidget>
 
 namespace wux {
+
+using namespace Qt::StringLiterals;
 
 EditorPaneRegistry::EditorPaneRegistry(std::vector<Entry> entries)
 {
@@ -31,7 +34,9 @@ void EditorPaneRegistry::install(ContentTabViewController& tabs) const
 const EditorPaneRegistry& EditorPaneRegistry::standard()
 {
     // One line per pane: {u"<tab identifier>"_s, [] { return new <Pane>; }}.
-    static const EditorPaneRegistry panes(std::vector<Entry> {});
+    static const EditorPaneRegistry panes(std::vector<Entry> {
+        {u"Customize"_s, [] { return new CustomizeViewController; }},
+    });
     return panes;
 }
 

@@ -45,11 +45,16 @@ void AquaColorWell::openColorDialog()
         if (picked != m_color)
             setColor(picked);
     });
+    // A closed chooser is gone at once, although it is deleted later: the next click opens a new one.
+    connect(dialog, &QColorDialog::finished, this, [this] { m_dialog = nullptr; });
+    connect(dialog, &QColorDialog::accepted, this, [this] { Q_EMIT chooserClosed(true); });
     connect(dialog, &QColorDialog::rejected, this, [this, initial] {
         if (m_color != initial)
             setColor(initial);
+        Q_EMIT chooserClosed(false);
     });
     m_dialog = dialog;
+    Q_EMIT chooserOpened();
     dialog->open();
 }
 

@@ -9,7 +9,8 @@ namespace wux {
 
 // A colour well that keeps the light look in a dark desktop theme. A click opens the colour
 // chooser; the chosen colour follows the chooser as the user picks, and cancelling the chooser
-// restores the colour it started with.
+// restores the colour it started with. The chooser's session is announced: opened, then closed
+// once, after a cancelled choice has been restored.
 class AquaColorWell : public QPushButton
 {
     Q_OBJECT
@@ -23,13 +24,15 @@ public:
     // Announced on every call.
     void setColor(const QColor& color);
 
-    // The chooser while it is open.
+    // The chooser while it is open; none once it closed.
     QColorDialog* colorDialog() const { return m_dialog; }
 
     QSize sizeHint() const override;
 
 Q_SIGNALS:
     void colorChanged();
+    void chooserOpened();
+    void chooserClosed(bool accepted);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

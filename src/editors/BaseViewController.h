@@ -49,8 +49,8 @@ public:
     // document yet.
     Document* document() const;
 
-    // The panes inside this one, which get its represented object.
-    void addChildViewController(BaseViewController* child);
+    // The panes inside this one, which get its represented object when it is set.
+    virtual void addChildViewController(BaseViewController* child);
     std::vector<BaseViewController*> childViewControllers() const;
 
     // The bindings of the pane's controls; their root is the represented object.

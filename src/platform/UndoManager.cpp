@@ -204,6 +204,9 @@ void UndoManager::registerUndo(QObject* target, Action action)
 
 void UndoManager::setActionName(const QString& name)
 {
+    // Nothing is being recorded: a name now would rename an older, unrelated step.
+    if (!isUndoRegistrationEnabled())
+        return;
     if (m_openTop) {
         m_openTop->actionName = name;
     } else {

@@ -54,7 +54,8 @@ public:
     // Registers the action that undoes a change just made to `target`. The action is skipped
     // when the target no longer exists.
     void registerUndo(QObject* target, Action action);
-    // Names the top-level group being built (or the newest step when none is open).
+    // Names the top-level group being built (or the newest step when none is open); nothing while
+    // registration is disabled.
     void setActionName(const QString& name);
 
     void beginUndoGrouping();

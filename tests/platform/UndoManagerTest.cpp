@@ -211,6 +211,16 @@ TEST(UndoManager, DisabledRegistrationRecordsNothing)
     endEventLoopTurn();
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(undo.undoCount(), 0);
+
+    v.setValue(2);
+    undo.setActionName(QStringLiteral("Change Value"));
+    endEventLoopTurn();
+    undo.disableUndoRegistration();
+    v.setValue(3);
+    undo.setActionName(QStringLiteral("Change Other Value"));
+    undo.enableUndoRegistration();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Change Value"))
+        << "a name given while nothing is recorded is dropped";
 }
 
 TEST(UndoManager, EmptyGroupsLeaveNoStep)
