@@ -580,6 +580,20 @@ TEST_F(CustomizeWindow, ValuesNoControlCanShowAreShownNearAndNeverWrittenBack)
     EXPECT_TRUE(document.isDocumentEdited());
 }
 
+TEST_F(CustomizeWindow, AStyledDocumentOpensWithItsDesignShown)
+{
+    open(test::readFixture(u"documents/styled.wux"_s));
+    EXPECT_EQ(flagsOf(*pane), (Flags {true, true, true, false, true, true, true, true}));
+    EXPECT_EQ(control<AquaPopUpButton>(*pane, u"pixelStyleType"_s)->currentIndex(), 5);
+    EXPECT_EQ(control<QSlider>(*pane, u"cornerRadius"_s)->value(), 35);
+    EXPECT_EQ(control<AquaColorWell>(*pane, u"allignmentPatterns.eyeColor2"_s)->color(),
+              design()->allignmentPatterns()->eyeColor2().toQColor());
+    EXPECT_NE(design()->allignmentPatterns()->eyeColor2(), Color::black());
+    EXPECT_TRUE(control<QPushButton>(*pane, u"removeLogo"_s)->isEnabled());
+    EXPECT_EQ(document.undoManager()->undoCount(), 0);
+    EXPECT_FALSE(document.isDocumentEdited());
+}
+
 TEST_F(CustomizeWindow, TabWalksTheShownControlsTopToBottom)
 {
     open();
