@@ -436,8 +436,12 @@ protected:
 
     void TearDown() override
     {
-        if (controller)
-            delete controller->window();
+        // Closed as the application closes it (its last autosave included), then gone at once.
+        if (!controller)
+            return;
+        const QPointer<QWidget> window = controller->window();
+        document.close();
+        delete window.data();
     }
 
     QAction* menuAction(const QString& name) const
