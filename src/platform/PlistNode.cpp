@@ -13,6 +13,8 @@ namespace {
 
 constexpr char kBinaryMagic[] = "bplist00";
 constexpr qsizetype kTrailerSize = 32;
+// An array without elements: one byte, so it fits in the place of any damaged object.
+constexpr char kEmptyArrayMarker = '\xA0';
 
 std::uint64_t bigEndian(const uchar* bytes, int size)
 {
@@ -32,6 +34,11 @@ std::uint64_t saturatingAdd(std::uint64_t a, std::uint64_t b)
 // through every container reference. It refuses what libplist would follow into a crash: references
 // outside the table, cycles, nesting too deep for its recursion, and shared containers whose copies
 // would multiply (libplist makes one node per reference, so [a, a] with a = [b, b] ... grows as 2^n).
+//
+// A text holding U+0000 is damage too: libplist keeps its length past the NUL and stops the program
+// when such a key is iterated or such a string read. Each string holding one, and each dictionary
+// with such a key, is cut out: damagedObjects() lists their offsets, to be read as empty arrays, a
+// value no reader takes for a text or an object. A damaged top object refuses the whole list.
 class BinaryPlistCheck
 {
 public:
@@ -47,6 +54,7 @@ public:
             return fail(error, QStringLiteral("damaged binary property list"));
         m_state.assign(m_count, State::New);
         m_expanded.assign(m_count, 0);
+        m_text.assign(m_count, Text::Unknown);
         if (!push(m_top))
             return fail(error, m_problem);
         while (!m_stack.empty()) {
@@ -73,11 +81,17 @@ public:
         // A tree without shared containers has one node per reference plus the top.
         if (m_expanded[m_top] > 2 * m_references + 2)
             return fail(error, QStringLiteral("property list with too many shared containers"));
+        if (std::find(m_damaged.begin(), m_damaged.end(), objectOffset(m_top)) != m_damaged.end())
+            return fail(error, QStringLiteral("damaged binary property list: a text holds U+0000"));
         return true;
     }
 
+    // Offsets of the objects to cut out.
+    const std::vector<qsizetype>& damagedObjects() const { return m_damaged; }
+
 private:
     enum class State : quint8 { New, Active, Done };
+    enum class Text : quint8 { Unknown, NoText, Clean, HoldsNul };
 
     struct Frame
     {
@@ -116,32 +130,72 @@ private:
         return true;
     }
 
+    std::uint64_t objectOffset(std::uint64_t node) const
+    {
+        return bigEndian(m_data + m_tableAt + node * m_offsetSize, m_offsetSize);
+    }
+
+    // The element count of the object at `offset`: the low marker bits, or the integer object that
+    // follows for 15. *at is where the elements start. False when the count runs past the objects.
+    bool readCount(std::uint64_t offset, qsizetype* at, std::uint64_t* count) const
+    {
+        *at = static_cast<qsizetype>(offset) + 1;
+        *count = m_data[offset] & 0x0f;
+        if (*count != 0x0f)
+            return true;
+        if (*at >= m_tableAt || (m_data[*at] >> 4) != 0x1 || (m_data[*at] & 0x0f) > 3)
+            return false;
+        const int size = 1 << (m_data[*at] & 0x0f);
+        if (*at + 1 + size > m_tableAt)
+            return false;
+        *count = bigEndian(m_data + *at + 1, size);
+        *at += 1 + size;
+        return true;
+    }
+
+    // Whether the object is an ASCII or UTF-16 string holding U+0000. A string that runs past the
+    // objects is left to libplist, which refuses it.
+    Text textOf(std::uint64_t node)
+    {
+        if (m_text[node] != Text::Unknown)
+            return m_text[node];
+        Text text = Text::NoText;
+        const std::uint64_t offset = objectOffset(node);
+        const int type = offset >= 8 && offset < static_cast<std::uint64_t>(m_tableAt) ? m_data[offset] >> 4 : 0;
+        qsizetype at = 0;
+        std::uint64_t count = 0;
+        if ((type == 0x5 || type == 0x6) && readCount(offset, &at, &count)) {
+            const std::uint64_t unit = type == 0x6 ? 2 : 1;
+            text = Text::Clean;
+            if (count <= static_cast<std::uint64_t>(m_tableAt - at) / unit) {
+                for (std::uint64_t i = 0; i < count && text == Text::Clean; ++i) {
+                    const uchar* c = m_data + at + i * unit;
+                    if (c[0] == 0 && (unit == 1 || c[1] == 0))
+                        text = Text::HoldsNul;
+                }
+            }
+        }
+        m_text[node] = text;
+        return text;
+    }
+
     // Finds the reference list of a container object; other objects have none.
     bool push(std::uint64_t node)
     {
-        const std::uint64_t offset = bigEndian(m_data + m_tableAt + node * m_offsetSize, m_offsetSize);
+        const std::uint64_t offset = objectOffset(node);
         if (offset < 8 || offset >= static_cast<std::uint64_t>(m_tableAt)) {
             m_problem = QStringLiteral("property list object offset out of range");
             return false;
         }
         Frame frame {node, 0, 0, 0, 0};
-        const uchar marker = m_data[offset];
-        const int type = marker >> 4;
+        const int type = m_data[offset] >> 4;
+        bool damaged = textOf(node) == Text::HoldsNul;
         if (type == 0xA || type == 0xC || type == 0xD) {
-            auto at = static_cast<qsizetype>(offset) + 1;
-            std::uint64_t count = marker & 0x0f;
-            if (count == 0x0f) {
-                if (at >= m_tableAt || (m_data[at] >> 4) != 0x1 || (m_data[at] & 0x0f) > 3) {
-                    m_problem = QStringLiteral("damaged binary property list");
-                    return false;
-                }
-                const int size = 1 << (m_data[at] & 0x0f);
-                if (at + 1 + size > m_tableAt) {
-                    m_problem = QStringLiteral("damaged binary property list");
-                    return false;
-                }
-                count = bigEndian(m_data + at + 1, size);
-                at += 1 + size;
+            qsizetype at = 0;
+            std::uint64_t count = 0;
+            if (!readCount(offset, &at, &count)) {
+                m_problem = QStringLiteral("damaged binary property list");
+                return false;
             }
             const std::uint64_t room =
                 static_cast<std::uint64_t>(m_tableAt - at) / static_cast<std::uint64_t>(m_refSize);
@@ -153,7 +207,14 @@ private:
             frame.refsAt = at;
             frame.refs = count * perEntry;
             m_references += frame.refs;
+            // The keys come first; one out of range fails when it is walked.
+            for (std::uint64_t i = 0; type == 0xD && i < count && !damaged; ++i) {
+                const std::uint64_t key = bigEndian(m_data + at + i * m_refSize, m_refSize);
+                damaged = key < m_count && textOf(key) == Text::HoldsNul;
+            }
         }
+        if (damaged)
+            m_damaged.push_back(static_cast<qsizetype>(offset));
         m_state[node] = State::Active;
         m_stack.push_back(frame);
         return true;
@@ -180,7 +241,9 @@ private:
     qsizetype m_tableAt = 0;
     std::uint64_t m_references = 0;
     std::vector<State> m_state;
+    std::vector<Text> m_text;
     std::vector<std::uint64_t> m_expanded;
+    std::vector<qsizetype> m_damaged;
     std::vector<Frame> m_stack;
     QString m_problem;
 };
@@ -230,9 +293,13 @@ PlistNode readPropertyList(const QByteArray& data, QString* error)
     const auto length = static_cast<std::uint32_t>(data.size());
     plist_t root = nullptr;
     if (data.startsWith(kBinaryMagic)) {
-        if (!BinaryPlistCheck(data).run(&message))
+        BinaryPlistCheck check(data);
+        if (!check.run(&message))
             return nullptr;
-        plist_from_bin(data.constData(), length, &root);
+        QByteArray cut = data;
+        for (const qsizetype offset : check.damagedObjects())
+            cut[offset] = kEmptyArrayMarker;
+        plist_from_bin(cut.constData(), length, &root);
         if (!root)
             message = QStringLiteral("damaged binary property list");
     } else if (looksLikeXml(data)) {

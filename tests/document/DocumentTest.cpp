@@ -1,13 +1,16 @@
 #include "document/Document.h"
 
 #include "FakeDocumentWindows.h"
+#include "document/Customization.h"
 #include "document/ExportSettings.h"
+#include "document/Shadow.h"
 #include "platform/UndoManager.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -149,6 +152,50 @@ TEST_F(DocumentTest, TheOlderProjectFixtureOpensThroughTheRealImport)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(error.code, DocumentErrorCode::CannotRead);
     EXPECT_EQ(document.model()->phone()->callingId(), u"+49 30 1234567"_s);
+}
+
+TEST_F(DocumentTest, AColourArchiveWithANulKeyFailsTheReadWithoutStoppingTheProgram)
+{
+    document.model()->plain()->setText(u"kept"_s);
+    Model* before = document.model();
+    DocumentError error;
+    error.code = DocumentErrorCode::CannotWrite;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(document.read(test::readFixture(u"damaged/document-colour-nul-key.wux"_s), &error));
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(error.code, DocumentErrorCode::CannotRead);
+    EXPECT_EQ(document.model(), before);
+    EXPECT_EQ(document.model()->plain()->text(), u"kept"_s);
+    EXPECT_EQ(out.rfind("Decoding error: customization.pixelFill.color1AsData: the colour cannot be unarchived", 0), 0u)
+        << out;
+}
+
+TEST_F(DocumentTest, InAShadowTheDamagedArchiveReadsAsBlackAndIsWrittenBackUnchanged)
+{
+    // The same file with the damaged archive moved from the fill into the inner shadow, which
+    // reads its colour leniently.
+    QJsonObject root = QJsonDocument::fromJson(test::readFixture(u"damaged/document-colour-nul-key.wux"_s)).object();
+    QJsonObject design = root.value(u"customization"_s).toObject();
+    QJsonObject fill = design.value(u"pixelFill"_s).toObject();
+    QJsonObject shadow = design.value(u"innerShadow"_s).toObject();
+    const QString damaged = fill.value(u"color1AsData"_s).toString();
+    fill.insert(u"color1AsData"_s, fill.value(u"color2AsData"_s));
+    shadow.insert(u"colorAsData"_s, damaged);
+    design.insert(u"pixelFill"_s, fill);
+    design.insert(u"innerShadow"_s, shadow);
+    root.insert(u"customization"_s, design);
+
+    ASSERT_TRUE(document.read(QJsonDocument(root).toJson()));
+    const Customization* read = document.model()->customization();
+    const QByteArray bytes = QByteArray::fromBase64(damaged.toLatin1());
+    EXPECT_EQ(read->innerShadow()->color(), Color::black().withArchivedData(bytes));
+    EXPECT_EQ(read->outerShadow()->length(), 2.5f);
+    EXPECT_EQ(document.model()->displayedContent()->text(), u"https://wux.vantrelo.com"_s);
+
+    const std::optional<QByteArray> written = document.write();
+    ASSERT_TRUE(written);
+    const QJsonObject again = QJsonDocument::fromJson(*written).object();
+    EXPECT_EQ(again[u"customization"_s][u"innerShadow"_s][u"colorAsData"_s].toString(), damaged);
 }
 
 TEST_F(DocumentTest, WithoutAnImporterAnOlderProjectFailsToOpen)

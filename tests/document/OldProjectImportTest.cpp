@@ -12,6 +12,8 @@
 #include "document/DesignTestSupport.h"
 #include "document/FullDateTimeText.h"
 #include "document/LocationControllerImport.h"
+#include "document/ImportOldProject.h"
+#include "document/Model.h"
 #include "document/OldProjectImport.h"
 #include "platform/KeyedArchive.h"
 #include "support/TestSupport.h"
@@ -324,6 +326,18 @@ TEST_F(OldProjectImport, DamageBelowAKeyReadsAsMissingAndSparesTheOtherKeys)
         EXPECT_EQ(p.web->address(), QString());
         EXPECT_EQ(p.phone->callingId(), u"555");
     }
+}
+
+TEST_F(OldProjectImport, AValueWithANulKeyReadsAsMissingAndTheRestAsUsual)
+{
+    // The full project with its phone number in a string object that has a key holding U+0000.
+    const std::unique_ptr<Model> damaged =
+        importOldProject(test::readFixture(QStringLiteral("damaged/older-project-nul-key.bplist")));
+    const std::unique_ptr<Model> full = importOldProject(project("full.bplist"));
+    ASSERT_TRUE(damaged && full);
+    EXPECT_EQ(damaged->phone()->callingId(), QString());
+    damaged->phone()->setCallingId(full->phone()->callingId());
+    EXPECT_EQ(test::jsonText(damaged->encode()), test::jsonText(full->encode()));
 }
 
 TEST_F(OldProjectImport, PresetOfThePixelStyleIsOverriddenByTheArchive)

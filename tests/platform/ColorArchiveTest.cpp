@@ -214,11 +214,15 @@ TEST(ColorArchive, FailuresSayWhy)
         {QByteArray(4 * 1024 * 1024 + 1, '\0'), "archive too large: 4194305 bytes, the limit is 4194304"},
         {archive("chain_100.bplist"), "archive objects nested deeper than 64 levels"},
         {archive("uid_cycle.bplist"), "damaged keyed archive: reference cycle at object 1"},
+        // The colour object has a key holding U+0000, which is cut out before libplist sees it.
+        {wux::test::readFixture(QStringLiteral("damaged/colour-archive-nul-key.bplist")),
+         "damaged keyed archive: object 1 is no object"},
     };
     for (const Case& c : cases) {
         const wux::ColorUnarchiveResult result = wux::unarchiveColor(c.data);
         EXPECT_EQ(result.status, ColorUnarchiveStatus::Failure) << c.error;
         EXPECT_TRUE(result.error.startsWith(QLatin1String(c.error))) << result.error.toStdString();
+        EXPECT_EQ(result.color, Color::black().withArchivedData(c.data)) << c.error;
     }
 }
 
