@@ -4,6 +4,19 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 
+#ifdef WUX_LSAN_SUPPRESSIONS
+// A sanitized build leaves out the leaks inside libraries that are not ours; the file names them.
+extern "C" const char* __lsan_default_options()
+{
+    return "suppressions=" WUX_LSAN_SUPPRESSIONS ":print_suppressions=0";
+}
+
+extern "C" const char* __ubsan_default_options()
+{
+    return "print_stacktrace=1";
+}
+#endif
+
 int main(int argc, char* argv[])
 {
     // gtest_discover_tests lists the tests without the test environment, so the platform is set here.
