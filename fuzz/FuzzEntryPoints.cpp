@@ -117,7 +117,8 @@ QString documentProblem(Document& document)
         return QStringLiteral("a saved document does not open again");
     const std::optional<QByteArray> again = reopened.write();
     if (again != saved)
-        return QStringLiteral("a saved document reopens as another document");
+        return QStringLiteral("a saved document reopens as another document") +
+            details(QString::fromUtf8(*saved), QString::fromUtf8(again.value_or(QByteArray())));
     Model& model = *document.model();
     return svgExportProblem(*model.customization(), model.displayedContent()->text());
 }
@@ -279,8 +280,10 @@ Outcome readSettings(const QByteArray& data)
     const std::optional<QSettings::SettingsMap> back = JsonSettingsFormat::parse(*written);
     if (!back || *back != *map)
         return accepted(QStringLiteral("written settings read back as other values"));
-    if (JsonSettingsFormat::serialize(*back) != written)
-        return accepted(QStringLiteral("written settings are written again in another form"));
+    const std::optional<QByteArray> again = JsonSettingsFormat::serialize(*back);
+    if (again != written)
+        return accepted(QStringLiteral("written settings are written again in another form") +
+                        details(QString::fromUtf8(*written), QString::fromUtf8(again.value_or(QByteArray()))));
     return accepted();
 }
 
