@@ -105,7 +105,8 @@ QString svgExportProblem(Customization& design, const QString& text)
     return problem.isEmpty() ? QString() : QStringLiteral("SVG export: ") + problem;
 }
 
-// Saving and opening again gives the same file; the design then exports as well-formed SVG.
+// Saving and opening again gives the same document: the same values in the file (a number may
+// change its form, -0 read back is 0). The design then exports as well-formed SVG.
 QString documentProblem(Document& document)
 {
     const std::optional<QByteArray> saved = document.write();
@@ -116,7 +117,7 @@ QString documentProblem(Document& document)
     if (!reopened.read(*saved))
         return QStringLiteral("a saved document does not open again");
     const std::optional<QByteArray> again = reopened.write();
-    if (again != saved)
+    if (!again || QJsonDocument::fromJson(*again) != QJsonDocument::fromJson(*saved))
         return QStringLiteral("a saved document reopens as another document") +
             details(QString::fromUtf8(*saved), QString::fromUtf8(again.value_or(QByteArray())));
     Model& model = *document.model();
