@@ -181,6 +181,7 @@ TEST_F(DocumentTest, InAShadowTheDamagedArchiveReadsAsBlackAndIsWrittenBackUncha
     const QString damaged = fill.value(u"color1AsData"_s).toString();
     fill.insert(u"color1AsData"_s, fill.value(u"color2AsData"_s));
     shadow.insert(u"colorAsData"_s, damaged);
+    shadow.insert(u"colorAsHex"_s, u"#336699ff"_s);
     design.insert(u"pixelFill"_s, fill);
     design.insert(u"innerShadow"_s, shadow);
     root.insert(u"customization"_s, design);
@@ -188,7 +189,7 @@ TEST_F(DocumentTest, InAShadowTheDamagedArchiveReadsAsBlackAndIsWrittenBackUncha
     ASSERT_TRUE(document.read(QJsonDocument(root).toJson()));
     const Customization* read = document.model()->customization();
     const QByteArray bytes = QByteArray::fromBase64(damaged.toLatin1());
-    EXPECT_EQ(read->innerShadow()->color(), Color::black().withArchivedData(bytes));
+    EXPECT_EQ(read->innerShadow()->color(), Color::black().withArchivedData(bytes).withKeptHexText(u"#336699ff"_s));
     EXPECT_EQ(read->outerShadow()->length(), 2.5f);
     EXPECT_EQ(document.model()->displayedContent()->text(), u"https://wux.vantrelo.com"_s);
 
@@ -196,6 +197,7 @@ TEST_F(DocumentTest, InAShadowTheDamagedArchiveReadsAsBlackAndIsWrittenBackUncha
     ASSERT_TRUE(written);
     const QJsonObject again = QJsonDocument::fromJson(*written).object();
     EXPECT_EQ(again[u"customization"_s][u"innerShadow"_s][u"colorAsData"_s].toString(), damaged);
+    EXPECT_EQ(again[u"customization"_s][u"innerShadow"_s][u"colorAsHex"_s].toString(), u"#336699ff"_s);
 }
 
 TEST_F(DocumentTest, WithoutAnImporterAnOlderProjectFailsToOpen)
