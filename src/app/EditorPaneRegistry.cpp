@@ -2,6 +2,13 @@
 
 #include "ContentTabViewController.h"
 #include "CustomizeViewController.h"
+#include "editors/CryptoCurrencyViewController.h"
+#include "editors/EmailViewController.h"
+#include "editors/PaypalViewController.h"
+#include "editors/PhoneViewController.h"
+#include "editors/SEPAViewController.h"
+#include "editors/SMSViewController.h"
+#include "editors/TextViewController.h"
 
 #include <QWidget>
 
@@ -36,6 +43,13 @@ const EditorPaneRegistry& EditorPaneRegistry::standard()
     // One line per pane: {u"<tab identifier>"_s, [] { return new <Pane>; }}.
     static const EditorPaneRegistry panes(std::vector<Entry> {
         {u"Customize"_s, [] { return new CustomizeViewController; }},
+        {u"Phone"_s, [] { return new PhoneViewController; }},
+        {u"SMS"_s, [] { return new SMSViewController; }},
+        {u"Email"_s, [] { return new EmailViewController; }},
+        {u"SEPA"_s, [] { return new SEPAViewController; }},
+        {u"Paypal"_s, [] { return new PaypalViewController; }},
+        {u"Crypto"_s, [] { return new CryptoCurrencyViewController; }},
+        {u"Text"_s, [] { return new TextViewController; }},
     });
     return panes;
 }

@@ -128,6 +128,11 @@ std::optional<QString> numberText(const QVariant& value)
 
 } // namespace
 
+std::optional<QString> SEPA::amountText(const QVariant& number)
+{
+    return numberText(number);
+}
+
 SEPA::SEPA(QObject* parent)
     : ContentItem(parent)
 {
@@ -187,7 +192,7 @@ bool SEPA::setValue(const QVariant& value, const QString& key)
 {
     if (key != kAmount)
         return setProperty(key.toUtf8().constData(), value);
-    const auto text = numberText(value);
+    const auto text = amountText(value);
     if (!text)
         return false;
     setAmount(*text);

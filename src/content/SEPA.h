@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 
 namespace wux {
 
@@ -48,6 +49,9 @@ public:
     // as its shortest decimal text ("12.5") through setAmount; anything else leaves the amount as
     // it is. Other keys go to the property of that name. Returns whether a value was stored.
     bool setValue(const QVariant& value, const QString& key);
+    // The text a number is kept as in "amount": its shortest decimal text; nothing for a value
+    // that is no finite number.
+    static std::optional<QString> amountText(const QVariant& number);
 
     // The EPC lines, each ended by a line feed, without the line feeds at the very end. Line breaks
     // inside a value are dropped; upper case comes before the cut to length.

@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QUuid>
 
+#include <algorithm>
 #include <utility>
 
 namespace wux {
@@ -255,6 +256,7 @@ bool Document::writeToFile(const QString& path, DocumentError* error) const
 
 bool Document::saveToFile(const QString& path, DocumentError* error)
 {
+    commitEditing();
     if (!writeToFile(path, error))
         return false;
     if (isUntitled())
@@ -341,6 +343,7 @@ void Document::adoptAutosaveFile(const QString& path)
 
 bool Document::autosave(DocumentError* error)
 {
+    commitEditing();
     if (!isUntitled()) {
         if (!isDocumentEdited())
             return true;
@@ -575,6 +578,33 @@ bool Document::shouldClose()
         Q_EMIT self->closeCancelled();
     });
     return false;
+}
+
+void Document::objectDidBeginEditing(QObject* editor)
+{
+    if (editor && !isEditing(editor))
+        m_editors.emplace_back(editor);
+}
+
+void Document::objectDidEndEditing(QObject* editor)
+{
+    std::erase_if(m_editors, [editor](const QPointer<QObject>& e) { return !e || e == editor; });
+}
+
+bool Document::isEditing(const QObject* editor) const
+{
+    return editor && std::find(m_editors.begin(), m_editors.end(), editor) != m_editors.end();
+}
+
+void Document::commitEditing()
+{
+    std::erase_if(m_editors, [](const QPointer<QObject>& e) { return !e; });
+    // A copy: an editor may end its edit while it commits.
+    const std::vector<QPointer<QObject>> editors = m_editors;
+    for (const QPointer<QObject>& editor : editors) {
+        if (editor && editor->metaObject()->indexOfMethod("commitEditing()") >= 0)
+            QMetaObject::invokeMethod(editor, "commitEditing");
+    }
 }
 
 void Document::close()

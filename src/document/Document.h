@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace wux {
 
@@ -141,6 +142,14 @@ public:
     // Revert to Saved has a saved file and changes to drop.
     bool validateRevert() const { return !isUntitled() && isDocumentEdited(); }
 
+    // Editor registration: an editor with an edit in progress registers itself between the begin
+    // and the end of its edit; before every save and autosave each one still registered is asked to
+    // commit it (its invokable commitEditing(), when it has one). An editor that goes away is
+    // forgotten.
+    void objectDidBeginEditing(QObject* editor);
+    void objectDidEndEditing(QObject* editor);
+    bool isEditing(const QObject* editor) const;
+
     // Asked before the main window closes: true when it may close now. Writes a titled
     // document's changes; asks whether a new document's changes are kept (a chosen save finishes
     // later and then closes the document itself).
@@ -180,6 +189,7 @@ private:
     void showError(DocumentErrorCode code, const QString& details);
     void exportTo(const QString& path);
     void mainWindowDestroyed();
+    void commitEditing();
 
     std::unique_ptr<Model> m_model;
     QMetaObject::Connection m_modelWatch;
@@ -212,6 +222,7 @@ private:
     bool m_discardOnClose = false;
     bool m_closeDeferred = false;
     bool m_closed = false;
+    std::vector<QPointer<QObject>> m_editors;
 };
 
 } // namespace wux

@@ -30,6 +30,10 @@ inline const DefaultsSetting<qint64> feedbackRequestCounter {QStringLiteral("Fee
 inline const DefaultsSetting<QString> iRateRatedVersionChecked {QStringLiteral("iRateRatedVersionChecked"),
                                                                 QStringLiteral("12")};
 
+// The web page on how much a QR code holds, opened from the text editor's capacity warning.
+inline const DefaultsSetting<QString> capacityHelpAddress {
+    QStringLiteral("QRCapacityHelpAddress"), QStringLiteral("https://www.qrcode.com/en/about/version.html")};
+
 // Keys read directly, without a record.
 
 // A map from network name to password, both texts; no default.

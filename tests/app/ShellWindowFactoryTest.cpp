@@ -233,6 +233,8 @@ TEST(ShellWindowFactoryTest, ADocumentWithA20MegabyteTextOpensWithAnEmptyPreview
     const QByteArray file = "{\"displayedContent\": {\"text\": \"" + text.toLatin1() + "\"}}";
     QTemporaryDir autosave;
     ShellWindowFactory factory;
+    // No editor panes: the first tab shown would make its own item's text the displayed text.
+    factory.setEditorPanes({});
     Document document;
     document.setAutosaveFolder(autosave.path());
     document.setWindowFactory(&factory);
