@@ -80,14 +80,15 @@ void PhoneButton::leaveEvent(QEvent* event)
     setMouseInside(false);
 }
 
-void PhoneButton::changeEvent(QEvent* event)
+bool PhoneButton::event(QEvent* event)
 {
-    QAbstractButton::changeEvent(event);
-    // The window stopped being active: no more pointer events come, so the hover ends here.
-    if (event->type() == QEvent::ActivationChange && !window()->isActiveWindow())
+    // The window stopped being active: no more pointer events come, so the hover ends here. The
+    // window passes its (de)activation on to its children.
+    if (event->type() == QEvent::WindowDeactivate)
         setMouseInside(false);
-    if (event->type() == QEvent::ActivationChange)
+    else if (event->type() == QEvent::WindowActivate)
         update();
+    return QAbstractButton::event(event);
 }
 
 void PhoneButton::setMouseInside(bool inside)

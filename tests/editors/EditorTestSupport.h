@@ -1,11 +1,17 @@
 #pragma once
 
 #include "document/Document.h"
+#include "document/DisplayedContent.h"
 #include "document/DocumentWindowController.h"
+#include "document/Model.h"
+#include "platform/UrlOpener.h"
 #include "support/TestSupport.h"
 
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -35,6 +41,34 @@ public:
     QVBoxLayout* layout;
 };
 
+// A pane of one editor class in a shown, active document window, with the document's model.
+template <typename Pane> class PaneWindow
+{
+public:
+    PaneWindow()
+        : windowController(new TestDocumentWindow)
+        , pane(new Pane)
+    {
+        document.setAutosaveFolder(autosave.path());
+        windowController->layout->addWidget(pane);
+        pane->setFoldAnimationDuration(0);
+        pane->setRepresentedObject(document.model());
+        windowController->setDocument(&document);
+        windowController->window->resize(420, 640);
+        windowController->window->show();
+        windowController->window->activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(windowController->window));
+    }
+    ~PaneWindow() { windowController->destroy(); }
+
+    QString displayed() const { return document.model()->displayedContent()->text(); }
+
+    QTemporaryDir autosave;
+    Document document;
+    TestDocumentWindow* windowController;
+    Pane* pane;
+};
+
 // Types the text one key event per event-loop turn, as a user does.
 inline void typeSlowly(QWidget* widget, const QString& text)
 {
@@ -43,5 +77,24 @@ inline void typeSlowly(QWidget* widget, const QString& text)
         endEventLoopTurn();
     }
 }
+
+// Records the links opened instead of starting the browser or a viewer.
+class OpenedLinks
+{
+public:
+    OpenedLinks()
+        : m_previous(UrlOpener::setHandler([this](const QUrl& url) {
+            urls << url.toString();
+            return true;
+        }))
+    {
+    }
+    ~OpenedLinks() { UrlOpener::setHandler(m_previous); }
+
+    QStringList urls;
+
+private:
+    UrlOpener::Handler m_previous;
+};
 
 } // namespace wux::test

@@ -1,3 +1,4 @@
+#include "EditorTestSupport.h"
 #include "editors/DateIntervalTextField.h"
 #include "editors/FramedTextField.h"
 #include "editors/HighlightingView.h"
@@ -191,25 +192,6 @@ TEST(DateIntervalTextField, AReleaseSendsItsActionOnce)
     EXPECT_EQ(clicked.count(), 2);
 }
 
-// Records the links opened instead of starting the browser.
-class OpenedLinks
-{
-public:
-    OpenedLinks()
-        : m_previous(UrlOpener::setHandler([this](const QUrl& url) {
-            urls << url.toString();
-            return true;
-        }))
-    {
-    }
-    ~OpenedLinks() { UrlOpener::setHandler(m_previous); }
-
-    QStringList urls;
-
-private:
-    UrlOpener::Handler m_previous;
-};
-
 class LinkFixture : public ::testing::Test
 {
 protected:
@@ -225,7 +207,7 @@ protected:
     QPoint onText() const { return link.linkRect().center(); }
     QPoint pastText() const { return {350, onText().y()}; }
 
-    OpenedLinks opened;
+    test::OpenedLinks opened;
     LinkTextField link;
 };
 
