@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -25,8 +26,10 @@ TEST(ScreenshotScriptTest, SavesAPictureOfTheWindow)
     QTemporaryDir dir;
     const QString output = dir.filePath(u"window.png"_s);
     QStringList arguments {script, u"-b"_s, build, u"-d"_s, u"1200"_s, u"-t"_s, u"Customize"_s, output};
-    const QString document = QStringLiteral(WUX_FIXTURES_DIR) + u"/documents/shuffled.wux"_s;
-    if (QFileInfo::exists(document))
+    // A copy: the application autosaves the document it opens.
+    const QString fixture = QStringLiteral(WUX_FIXTURES_DIR) + u"/documents/shuffled.wux"_s;
+    const QString document = dir.filePath(u"shuffled.wux"_s);
+    if (QFile::copy(fixture, document))
         arguments << document;
     QProcess run;
     run.start(u"bash"_s, arguments);
