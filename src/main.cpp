@@ -4,6 +4,7 @@
 #include "app/DocumentController.h"
 #include "app/ReviewScreenshot.h"
 #include "app/ShellWindowFactory.h"
+#include "app/UpdatedVersionTrigger.h"
 #include "platform/SettingsStore.h"
 
 #include <QApplication>
@@ -125,6 +126,7 @@ int main(int argc, char* argv[])
     wux::DocumentWindowFactory::setShared(&windows);
 
     wux::AppDelegate::Hooks hooks;
+    hooks.showWhatsNew = [] { wux::UpdatedVersionTrigger::shared().showWindow(); };
     hooks.makeDocumentController = [&] {
         if (!documents)
             documents = std::make_unique<wux::WUXDocumentController>(settings, &windows);

@@ -1,5 +1,6 @@
 #include "AppDelegate.h"
 
+#include "DebugMenu.h"
 #include "platform/SettingsStore.h"
 
 namespace wux {
@@ -26,6 +27,8 @@ void AppDelegate::applicationWillFinishLaunching()
 void AppDelegate::applicationDidFinishLaunching()
 {
     m_finishedLaunching = true;
+    if (!m_debug)
+        m_debug = std::make_unique<DebugMenu>(m_settings);
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -10,6 +10,7 @@
 
 namespace wux {
 
+class DebugMenu;
 class SettingsStore;
 
 // The objects that live for the whole run and the launch and quit steps.
@@ -43,6 +44,8 @@ public:
     const Analytics& analytics() const { return m_analytics; }
     const WhatsNewSchedule& whatsNewSchedule() const { return m_whatsNew; }
     bool hasFinishedLaunching() const { return m_finishedLaunching; }
+    // Made after launching; shows its menu only when "ShowDebugMenu" was set.
+    const DebugMenu* debug() const { return m_debug.get(); }
 
 Q_SIGNALS:
     // For the objects that act at quit (the review prompt).
@@ -54,6 +57,7 @@ private:
     Analytics m_analytics;
     WhatsNewSchedule m_whatsNew;
     bool m_finishedLaunching = false;
+    std::unique_ptr<DebugMenu> m_debug;
 };
 
 } // namespace wux

@@ -5,13 +5,17 @@
 #include "MainSplitViewController.h"
 #include "MainWindow.h"
 #include "ExportPanel.h"
+#include "QuickBar.h"
 #include "SaveAccessoryView.h"
 #include "TabSelection.h"
+#include "TabToolbar.h"
+#include "platform/DefaultsSettings.h"
 
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace wux {
 
@@ -24,8 +28,42 @@ MainWindowController::MainWindowController()
     setObjectName(u"MainWindowController"_s);
     // Deleted with the window it controls.
     setParent(m_window);
-    m_window->setCentralWidget(m_split);
+    // The content, with the quick bar under it.
+    auto* content = new QWidget(m_window);
+    auto* layout = new QVBoxLayout(content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_split, 1);
+    m_quickBar = new QuickBar(content);
+    m_quickBar->hide();
+    layout->addWidget(m_quickBar);
+    m_window->setCentralWidget(content);
+
+    m_toolbar = new TabToolbar(m_window);
+    m_window->addToolBar(Qt::TopToolBarArea, m_toolbar);
+    connect(m_toolbar, &TabToolbar::tabRequested, this, &MainWindowController::toolbarSelectTabAction);
+    connect(m_quickBar, &QuickBar::tabRequested, this, &MainWindowController::toolbarSelectTabAction);
+    connect(this, &MainWindowController::selectedTabChanged, m_toolbar,
+            [this](const QString& identifier) { m_toolbar->selectItem(identifier); });
+    connect(this, &MainWindowController::selectedTabChanged, m_quickBar,
+            [this](const QString& identifier) { m_quickBar->selectItem(identifier); });
     observeSelectedTab();
+}
+
+void MainWindowController::setSettings(SettingsStore* settings)
+{
+    m_settings = settings;
+    m_toolbar->setSettings(settings);
+    m_quickBar->setSettings(settings);
+    disconnect(m_quickBarSettingToken);
+    const auto follow = [this] { m_quickBar->setVisible(m_settings && defaults::showQuickBar.boolValue(*m_settings)); };
+    if (settings) {
+        m_quickBarSettingToken = connect(settings, &SettingsStore::valueChanged, this, [follow](const QString& key) {
+            if (key == defaults::showQuickBar.key)
+                follow();
+        });
+    }
+    follow();
 }
 
 MainWindowController::~MainWindowController()

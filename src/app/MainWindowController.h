@@ -20,6 +20,8 @@ class Customization;
 class DisplayedContent;
 class ExportSettings;
 class MainSplitViewController;
+class QuickBar;
+class TabToolbar;
 
 // The main window of a document: menus, the content tabs and the preview. It owns its window and
 // is deleted with it.
@@ -49,9 +51,12 @@ public:
     void setMenuCommands(const MenuCommands& commands);
     // Asked before the user closes the window; closeWindow() does not ask.
     void setCloseGuard(std::function<bool()> guard);
-    // Where the save and export panels keep the folders they last went to; none starts them in
-    // the working folder.
-    void setSettings(SettingsStore* settings) { m_settings = settings; }
+    // Where the save and export panels keep the folders they last went to (none starts them in
+    // the working folder), the toolbar its items and the quick bar its arrangement and visibility.
+    void setSettings(SettingsStore* settings);
+
+    TabToolbar* toolbar() const { return m_toolbar; }
+    QuickBar* quickBar() const { return m_quickBar; }
 
     // Selects the tab the sender names (a toolbar action, a menu action, a button); an identifier
     // that no tab has, or no identifier, changes nothing.
@@ -97,7 +102,10 @@ private:
     QPointer<MainWindow> m_window;
     QPointer<SettingsStore> m_settings;
     MainSplitViewController* m_split = nullptr;
+    TabToolbar* m_toolbar = nullptr;
+    QuickBar* m_quickBar = nullptr;
     QMetaObject::Connection m_selectedTabToken;
+    QMetaObject::Connection m_quickBarSettingToken;
     std::function<KeepChoice(const QString&)> m_keepChoiceAnswer;
     std::function<bool(const QString&)> m_revertAnswer;
 };

@@ -2,6 +2,9 @@
 
 #include "ContentTabViewController.h"
 #include "InterfaceResources.h"
+#include "QuickBarCustomizationDialog.h"
+#include "platform/DefaultsSettings.h"
+#include "platform/SettingsStore.h"
 #include "platform/UndoManager.h"
 
 #include <QAction>
@@ -79,16 +82,37 @@ void validate(QMenu* menu, QAction* action, bool hasCommand, const MenuCommands:
     QObject::connect(menu, &QMenu::aboutToShow, action, refresh);
 }
 
+struct Extension
+{
+    QPointer<QObject> owner;
+    std::function<void(QMenuBar*)> extend;
+};
+
+std::vector<Extension>& extensions()
+{
+    static std::vector<Extension> all;
+    return all;
+}
+
 } // namespace
+
+void MenuBuilder::addExtension(QObject* owner, std::function<void(QMenuBar* bar)> extend)
+{
+    extensions().push_back({owner, std::move(extend)});
+}
 
 QMenuBar* MenuBuilder::build(QWidget* window, const MenuCommands& commands)
 {
     auto* bar = new QMenuBar(window);
+    bar->setObjectName(menuBarObjectName);
     addFileMenu(bar, commands);
     addEditMenu(bar, commands);
     addViewMenu(bar, commands);
     addWindowMenu(bar, window);
     addHelpMenu(bar, commands);
+    std::erase_if(extensions(), [](const Extension& extension) { return !extension.owner; });
+    for (const Extension& extension : extensions())
+        extension.extend(bar);
     return bar;
 }
 
@@ -190,6 +214,35 @@ void MenuBuilder::addViewMenu(QMenuBar* bar, const MenuCommands& commands)
     }
     view->addSeparator();
     addCommand(view, u"showContent"_s, tr("Show Encoded Text"), commands.showContent);
+    view->addSeparator();
+    addQuickBarCommands(view, commands.settings, bar->parentWidget());
+}
+
+void MenuBuilder::addQuickBarCommands(QMenu* view, const QPointer<SettingsStore>& settings, QWidget* window)
+{
+    QAction* show = view->addAction(tr("Show Quick Bar"));
+    show->setObjectName(u"showQuickBar"_s);
+    show->setCheckable(true);
+    QAction* customize = view->addAction(tr("Customize Quick Bar…"));
+    customize->setObjectName(u"customizeQuickBar"_s);
+    show->setEnabled(settings);
+    customize->setEnabled(settings);
+    if (!settings)
+        return;
+    show->setChecked(defaults::showQuickBar.boolValue(*settings));
+    QObject::connect(show, &QAction::toggled, show, [settings](bool on) {
+        if (settings && defaults::showQuickBar.boolValue(*settings) != on)
+            defaults::showQuickBar.set(on, *settings);
+    });
+    QObject::connect(settings, &SettingsStore::valueChanged, show, [settings, show](const QString& key) {
+        if (key == defaults::showQuickBar.key)
+            show->setChecked(defaults::showQuickBar.boolValue(*settings));
+    });
+    QPointer<QWidget> owner(window);
+    QObject::connect(customize, &QAction::triggered, customize, [settings, owner] {
+        if (settings)
+            QuickBarCustomizationDialog::run(*settings, owner);
+    });
 }
 
 void MenuBuilder::addWindowMenu(QMenuBar* bar, QWidget* window)

@@ -15,6 +15,7 @@ class QWidget;
 
 namespace wux {
 
+class SettingsStore;
 class UndoManager;
 
 // What the menus of a window do. A command without a function is shown disabled.
@@ -66,6 +67,8 @@ struct MenuCommands
     std::function<void(QObject* sender)> selectTab;
     // The Edit menu's Undo and Redo; none disables them.
     QPointer<UndoManager> undoManager;
+    // The View menu's quick-bar switch and its arrangement; none disables both.
+    QPointer<SettingsStore> settings;
 };
 
 // Makes the same menu bar for every window: File (with Open Recent), Edit, View (one item per
@@ -76,8 +79,13 @@ class MenuBuilder
 public:
     MenuBuilder() = delete;
 
-    // A new menu bar owned by `window`, its actions wired to the commands.
+    // A new menu bar owned by `window`, its actions wired to the commands, with every extension
+    // added at its end.
     static QMenuBar* build(QWidget* window, const MenuCommands& commands);
+    // The objectName of the bars it builds.
+    static inline const QString menuBarObjectName = QStringLiteral("documentMenuBar");
+    // Adds menus to every bar built from now on, while `owner` lives.
+    static void addExtension(QObject* owner, std::function<void(QMenuBar* bar)> extend);
 
     // The action of that objectName in the bar; null when there is none.
     static QAction* findAction(QMenuBar* bar, const QString& objectName);
@@ -91,6 +99,7 @@ private:
     static void addRecentDocumentsMenu(QMenu* file, const MenuCommands::RecentDocuments& recent);
     static void addEditMenu(QMenuBar* bar, const MenuCommands& commands);
     static void addViewMenu(QMenuBar* bar, const MenuCommands& commands);
+    static void addQuickBarCommands(QMenu* view, const QPointer<SettingsStore>& settings, QWidget* window);
     static void addWindowMenu(QMenuBar* bar, QWidget* window);
     static void addHelpMenu(QMenuBar* bar, const MenuCommands& commands);
 };

@@ -153,6 +153,7 @@ MenuCommands ShellWindowFactory::menuCommands(Document* document) const
                               QObject::connect(guarded, &Document::documentEditedChanged, context, changed);
                           }};
     commands.undoManager = document->undoManager();
+    commands.settings = &settings();
     return commands;
 }
 

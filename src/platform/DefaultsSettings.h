@@ -29,12 +29,17 @@ inline const DefaultsSetting<qint64> feedbackRequestCounter {QStringLiteral("Fee
 // A text holding a decimal integer.
 inline const DefaultsSetting<QString> iRateRatedVersionChecked {QStringLiteral("iRateRatedVersionChecked"),
                                                                 QStringLiteral("12")};
+// Shows the quick bar of content buttons under the window's content.
+inline const DefaultsSetting<bool> showQuickBar {QStringLiteral("ShowQuickBar"), false};
 
 // The web page on how much a QR code holds, opened from the text editor's capacity warning.
 inline const DefaultsSetting<QString> capacityHelpAddress {
     QStringLiteral("QRCapacityHelpAddress"), QStringLiteral("https://www.qrcode.com/en/about/version.html")};
 
 // Keys read directly, without a record.
+
+// The items the window toolbar shows: a list of their identifiers.
+inline const QString tabToolbarItemsKey = QStringLiteral("TabToolbarItems");
 
 // A map from network name to password, both texts; no default.
 inline const QString wifiPasswordArchiveKey = QStringLiteral("WifiPasswordArchive");
