@@ -7,25 +7,17 @@
 #include "document/Model.h"
 #include "platform/Binder.h"
 
+#include "WidgetBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QString>
 
 namespace {
 
 using namespace Qt::StringLiterals;
-
-void sendKey(QLineEdit& field, Qt::Key key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&field, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&field, &release);
-    QCoreApplication::processEvents();
-}
+using wux::bench::sendKey;
 
 void typeThrough(benchmark::State& state, const QString& keyPath)
 {
@@ -68,10 +60,5 @@ BENCHMARK(BM_KeystrokeToDisplayedText_ContactGivenName)->Unit(benchmark::kMicros
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return wux::bench::runWithApplication(argc, argv);
 }

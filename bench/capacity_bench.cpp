@@ -8,16 +8,17 @@
 #include "editors/TextCapacity.h"
 #include "editors/TextViewController.h"
 
+#include "WidgetBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QString>
 
 namespace {
 
 using namespace Qt::StringLiterals;
+using wux::bench::sendKey;
 
 constexpr int kLength = 7089;
 
@@ -45,15 +46,6 @@ void BM_CapacityCheck_Words(benchmark::State& state)
     checkText(state, u"Grüße aus Köln. "_s.repeated(kLength / 16 + 1).left(kLength));
 }
 BENCHMARK(BM_CapacityCheck_Words)->Unit(benchmark::kMicrosecond);
-
-void sendKey(QWidget& view, Qt::Key key, const QString& text)
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&view, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(&view, &release);
-    QCoreApplication::processEvents();
-}
 
 // A digit over the limit, then a backspace back to it, at the end of the text.
 void typeAtTheEnd(benchmark::State& state, QPlainTextEdit& view)
@@ -96,10 +88,5 @@ BENCHMARK(BM_KeystrokeInABareTextView)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return wux::bench::runWithApplication(argc, argv);
 }

@@ -7,6 +7,7 @@
 #include "platform/UrlOpener.h"
 #include "support/TestSupport.h"
 
+#include <QLocale>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QString>
@@ -77,6 +78,17 @@ inline void typeSlowly(QWidget* widget, const QString& text)
         endEventLoopTurn();
     }
 }
+
+// The default locale for the length of a test.
+class DefaultLocale
+{
+public:
+    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~DefaultLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
 
 // Records the links opened instead of starting the browser or a viewer.
 class OpenedLinks

@@ -33,16 +33,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class DefaultLocale
-{
-public:
-    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
-
 // A control of a form, the item property it edits and what a user types into it.
 struct Typing
 {
@@ -278,7 +268,7 @@ TEST(PaypalPaneTest, CurrencyTitlesNameTheCurrencyInTheUsersLanguage)
 
 TEST(PaypalPaneTest, ThePopUpShowsAndSetsTheCurrencyType)
 {
-    const DefaultLocale german(QLocale(u"de_DE"_s));
+    const test::DefaultLocale german(QLocale(u"de_DE"_s));
     test::PaneWindow<PaypalViewController> w;
     Paypal* paypal = w.pane->paypal();
     paypal->setCurrencyType(8);
@@ -305,7 +295,7 @@ TEST(SepaPaneTest, TheAmountKeepsTheShortestNumberTextAndRefusesOtherText)
         EXPECT_EQ(SEPAViewController::amountForText(c.typed), c.stored);
     }
 
-    const DefaultLocale german(QLocale(u"de_DE"_s));
+    const test::DefaultLocale german(QLocale(u"de_DE"_s));
     test::PaneWindow<SEPAViewController> w;
     FramedTextField* amount = w.pane->amountTextField();
     amount->setFocus();

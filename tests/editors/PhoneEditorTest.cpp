@@ -23,17 +23,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-// The default locale for the length of a test.
-class DefaultLocale
-{
-public:
-    explicit DefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~DefaultLocale() { QLocale::setDefault(m_previous); }
-
-private:
-    QLocale m_previous;
-};
-
 QString flag(const char* region)
 {
     return PhoneNumberTextField::flagTitle(QString::fromLatin1(region));
@@ -84,7 +73,7 @@ TEST(PhoneNumberFormatterTest, TheRegionFollowsTheNumberAndKeepsWhatCannotBeRead
 
 TEST(PhoneNumberTextFieldTest, TheFlagShowsTheLocaleThenTheCountryOfTheTypedNumber)
 {
-    const DefaultLocale german(QLocale(u"de_DE"_s));
+    const test::DefaultLocale german(QLocale(u"de_DE"_s));
     PhoneNumberTextField field;
     field.resize(240, 30);
     field.show();
@@ -230,7 +219,7 @@ TEST_F(PhonePaneTest, KeysLightUpUnderThePointerUntilTheWindowDeactivates)
 
 TEST(SmsPaneTest, TheNumberFieldShowsTheFlagAndBothFieldsReachTheItem)
 {
-    const DefaultLocale british(QLocale(u"en_GB"_s));
+    const test::DefaultLocale british(QLocale(u"en_GB"_s));
     test::PaneWindow<SMSViewController> window;
     PhoneNumberTextField* number = window.pane->phoneNumberTextField();
     EXPECT_EQ(number->flagButton()->text(), flag("GB"));
