@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStringEncoder>
 #include <QUrl>
 
 #include <array>
@@ -82,14 +83,14 @@ struct ContentLine
 
 // --- Splitting and unfolding -------------------------------------------------------------------
 
-// Converts UTF-16 data (with or without a byte-order mark) to UTF-8 and drops a UTF-8 mark.
-// Sets `wholeDataDecoded` when the bytes no longer are those of the card, so CHARSET no longer applies.
-QByteArray normalizedData(const QByteArray& data, bool& wholeDataDecoded)
+// The data as UTF-8: UTF-16 data (with or without a byte-order mark) is converted and a UTF-8 mark
+// dropped. `utf16` names the encoding the data came in when it was converted; the bytes then no
+// longer are those of the card, so CHARSET no longer applies.
+QByteArray normalizedData(const QByteArray& data, std::optional<QStringConverter::Encoding>& utf16)
 {
-    wholeDataDecoded = false;
+    utf16.reset();
     if (data.startsWith("\xEF\xBB\xBF"))
         return data.mid(3);
-    std::optional<QStringConverter::Encoding> utf16;
     if (data.startsWith("\xFF\xFE"))
         utf16 = QStringConverter::Utf16LE;
     else if (data.startsWith("\xFE\xFF"))
@@ -100,10 +101,19 @@ QByteArray normalizedData(const QByteArray& data, bool& wholeDataDecoded)
         utf16 = QStringConverter::Utf16LE;
     if (!utf16)
         return data;
-    wholeDataDecoded = true;
     QStringDecoder decoder(*utf16);
     const QString text = decoder(data);
     return text.toUtf8();
+}
+
+// The bytes of one card cut from the normalised data, in the encoding the data came in; UTF-16
+// with its byte-order mark, so the card reads alone as it read in the whole data.
+QByteArray cardBytes(QByteArrayView normalized, std::optional<QStringConverter::Encoding> utf16)
+{
+    if (!utf16)
+        return normalized.toByteArray();
+    QStringEncoder encoder(*utf16, QStringConverter::Flag::WriteBom);
+    return encoder(QString::fromUtf8(normalized));
 }
 
 // Physical lines, ended by CR LF, LF or CR.
@@ -192,6 +202,9 @@ public:
         }
         return true;
     }
+
+    // The physical line that the next content line starts at, or the count at the end.
+    std::size_t nextLineIndex() const { return m_index; }
 
 private:
     const std::vector<QByteArrayView>& m_lines;
@@ -722,9 +735,10 @@ bool isBlank(const QByteArray& line)
     return true;
 }
 
-} // namespace
-
-std::optional<std::vector<VCardContact>> readVCards(const QByteArray& data, QString* error, const VCardLimits& limits)
+// Reads every card; with `cardData`, also collects the bytes of each card, from its BEGIN line to
+// the line break after its END line.
+std::optional<std::vector<VCardContact>> readCards(const QByteArray& data, QString* error, const VCardLimits& limits,
+                                                   std::vector<QByteArray>* cardData)
 {
     const auto fail = [error](const QString& message) {
         if (error)
@@ -733,8 +747,9 @@ std::optional<std::vector<VCardContact>> readVCards(const QByteArray& data, QStr
     };
     if (data.size() > limits.maxBytes)
         return fail(tr("The vCard data is larger than %1 bytes.").arg(limits.maxBytes));
-    bool wholeDataDecoded = false;
-    const QByteArray bytes = normalizedData(data, wholeDataDecoded);
+    std::optional<QStringConverter::Encoding> utf16;
+    const QByteArray bytes = normalizedData(data, utf16);
+    const bool wholeDataDecoded = utf16.has_value();
     if (bytes.size() > limits.maxBytes)
         return fail(tr("The vCard data is larger than %1 bytes.").arg(limits.maxBytes));
     const std::optional<std::vector<QByteArrayView>> lines = physicalLines(bytes, limits.maxLines);
@@ -746,6 +761,11 @@ std::optional<std::vector<VCardContact>> readVCards(const QByteArray& data, QStr
     Version version = Version::V30;
     int depth = 0;
     ContentLineReader reader(*lines);
+    // Where a physical line starts in `bytes`; the size of `bytes` past the last one.
+    const auto offsetOf = [&bytes, &lines](std::size_t index) {
+        return index < lines->size() ? qsizetype((*lines)[index].data() - bytes.constData()) : bytes.size();
+    };
+    qsizetype cardStart = 0;
     QByteArray text;
     qsizetype lineNumber = 0;
     while (reader.next(text, lineNumber, depth > 0 && version == Version::V21)) {
@@ -767,6 +787,7 @@ std::optional<std::vector<VCardContact>> readVCards(const QByteArray& data, QStr
             if (depth == 0) {
                 version = Version::V30;
                 properties.clear();
+                cardStart = offsetOf(std::size_t(lineNumber - 1));
             }
             if (++depth > limits.maxNesting + 1)
                 return fail(tr("The vCard at line %1 is nested too deeply.").arg(lineNumber));
@@ -782,6 +803,10 @@ std::optional<std::vector<VCardContact>> readVCards(const QByteArray& data, QStr
                     return fail(tr("The vCard data holds more than %1 cards.").arg(limits.maxCards));
                 cards.push_back(CardBuilder(version, wholeDataDecoded).build(properties));
                 properties.clear();
+                if (cardData) {
+                    const qsizetype cardEnd = offsetOf(reader.nextLineIndex());
+                    cardData->push_back(cardBytes(QByteArrayView(bytes).sliced(cardStart, cardEnd - cardStart), utf16));
+                }
             }
             continue;
         }
@@ -801,6 +826,27 @@ std::optional<std::vector<VCardContact>> readVCards(const QByteArray& data, QStr
     if (depth > 0)
         return fail(tr("The last vCard has no END:VCARD line."));
     return cards;
+}
+
+} // namespace
+
+std::optional<std::vector<VCardContact>> readVCards(const QByteArray& data, QString* error, const VCardLimits& limits)
+{
+    return readCards(data, error, limits, nullptr);
+}
+
+std::optional<std::vector<VCardRecord>> readVCardRecords(const QByteArray& data, QString* error,
+                                                         const VCardLimits& limits)
+{
+    std::vector<QByteArray> cardData;
+    std::optional<std::vector<VCardContact>> cards = readCards(data, error, limits, &cardData);
+    if (!cards)
+        return std::nullopt;
+    std::vector<VCardRecord> records;
+    records.reserve(cards->size());
+    for (std::size_t i = 0; i < cards->size(); ++i)
+        records.push_back({std::move((*cards)[i]), std::move(cardData[i])});
+    return records;
 }
 
 } // namespace wux

@@ -27,4 +27,17 @@ struct VCardLimits
 std::optional<std::vector<VCardContact>> readVCards(const QByteArray& data, QString* error = nullptr,
                                                     const VCardLimits& limits = {});
 
+// A card and its own bytes: from its BEGIN line to the line break after its END line, as they
+// stand in the data (a UTF-8 mark dropped; UTF-16 data cut and given its byte-order mark), so the
+// bytes read alone as the same card.
+struct VCardRecord
+{
+    VCardContact contact;
+    QByteArray data;
+};
+
+// As readVCards, with each card's bytes.
+std::optional<std::vector<VCardRecord>> readVCardRecords(const QByteArray& data, QString* error = nullptr,
+                                                         const VCardLimits& limits = {});
+
 } // namespace wux

@@ -186,6 +186,46 @@ TEST(VCardReader, ReadsUtf16Data)
     EXPECT_EQ(cards[0].givenName, u"Gęś");
 }
 
+TEST(VCardReader, RecordsKeepTheBytesOfEachCard)
+{
+    const QByteArray several = wux::test::readFixture(u"vcards/several.vcf"_s);
+    const auto records = wux::readVCardRecords(several);
+    ASSERT_TRUE(records.has_value());
+    ASSERT_EQ(records->size(), 3u);
+    // From the BEGIN line to the line break after END; the blank line between cards belongs to none.
+    EXPECT_EQ((*records)[0].data, QByteArray("begin:vcard\nversion:3.0\nn:One;First;;;\ntel;type=home:1\nend:vcard\n"));
+    EXPECT_EQ((*records)[1].data,
+              QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Two;Second;;;\nEMAIL:two@example.com\nEND:VCARD\n"));
+    EXPECT_EQ((*records)[2].data, QByteArray("BEGIN:VCARD\nVERSION:2.1\nN:Three;Third\nEND:VCARD\n"));
+    const std::vector<VCardContact> cards = readFixture("several.vcf");
+    for (std::size_t i = 0; i < records->size(); ++i) {
+        EXPECT_EQ((*records)[i].contact, cards[i]);
+        EXPECT_EQ(readOne((*records)[i].data), cards[i]) << i;
+    }
+
+    // A UTF-8 mark is dropped, a last card without a final line break ends at END, CR LF stays.
+    const QByteArray crlf = "\xEF\xBB\xBF BEGIN:VCARD\r\nN:A;B\r\nEND:VCARD\r\nBEGIN:VCARD\r\nN:C;D\r\nEND:VCARD";
+    const auto cut = wux::readVCardRecords(QByteArray(crlf).remove(3, 1));
+    ASSERT_TRUE(cut.has_value());
+    ASSERT_EQ(cut->size(), 2u);
+    EXPECT_EQ((*cut)[0].data, QByteArray("BEGIN:VCARD\r\nN:A;B\r\nEND:VCARD\r\n"));
+    EXPECT_EQ((*cut)[1].data, QByteArray("BEGIN:VCARD\r\nN:C;D\r\nEND:VCARD"));
+
+    // UTF-16 cards keep their encoding and get a byte-order mark, so each reads alone.
+    const QString text = u"BEGIN:VCARD\r\nN:Żółć;Gęś\r\nEND:VCARD\r\nBEGIN:VCARD\r\nN:Łoś;Jeż\r\nEND:VCARD\r\n"_s;
+    QByteArray utf16(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    const auto wide = wux::readVCardRecords(utf16);
+    ASSERT_TRUE(wide.has_value());
+    ASSERT_EQ(wide->size(), 2u);
+    EXPECT_TRUE((*wide)[1].data.startsWith("\xFF\xFE"));
+    EXPECT_EQ((*wide)[1].data.mid(2), utf16.mid(text.indexOf(u"BEGIN"_s, 1) * 2));
+    EXPECT_EQ(readOne((*wide)[1].data).familyName, u"Łoś");
+
+    QString error;
+    EXPECT_FALSE(wux::readVCardRecords("BEGIN:VCARD\nN:A\n", &error).has_value());
+    EXPECT_FALSE(error.isEmpty());
+}
+
 TEST(VCardReader, RefusesBrokenData)
 {
     for (const char* name : {"broken_no_end.vcf", "broken_version.vcf", "broken_end_first.vcf", "broken_text.vcf",
