@@ -19,6 +19,10 @@ inline const DefaultsSetting<bool> showDebugMenu {QStringLiteral("ShowDebugMenu"
 inline const DefaultsSetting<bool> svgRenderingUseLegacy {QStringLiteral("SVGRenderingUseLegacy"), false};
 // The card form of a new contact: 0 MECARD, 1 vCard.
 inline const DefaultsSetting<qint64> contactPreferredFormat {QStringLiteral("contactPreferredFormat"), 0};
+// The address book's folder of vCard files; empty: "$XDG_DATA_HOME/contacts".
+inline const DefaultsSetting<QString> contactsFolder {QStringLiteral("ContactsFolder"), QString()};
+// Whether the contact picker may read the address book: 0 not asked yet, 2 denied, 3 allowed.
+inline const DefaultsSetting<qint64> contactsAuthorizationStatus {QStringLiteral("ContactsAuthorizationStatus"), 0};
 // Attempts of the older-history import; counted up at each start.
 inline const DefaultsSetting<qint64> numberOfWUX1MigrationAttempts {QStringLiteral("NumberOfWUX1MigrationAttempts"), 0};
 inline const DefaultsSetting<bool> hasShownWhatsNew110 {QStringLiteral("hasShownWhatsNew110"), false};
