@@ -2,6 +2,7 @@
 
 #include "ContentTabViewController.h"
 #include "CustomizeViewController.h"
+#include "editors/ContactViewController.h"
 #include "editors/CryptoCurrencyViewController.h"
 #include "editors/EmailViewController.h"
 #include "editors/PaypalViewController.h"
@@ -50,6 +51,7 @@ const EditorPaneRegistry& EditorPaneRegistry::standard()
         {u"Paypal"_s, [] { return new PaypalViewController; }},
         {u"Crypto"_s, [] { return new CryptoCurrencyViewController; }},
         {u"Text"_s, [] { return new TextViewController; }},
+        {u"Contact"_s, [] { return new ContactViewController; }},
     });
     return panes;
 }

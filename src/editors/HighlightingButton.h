@@ -24,10 +24,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
-
-private:
     void setHighlighted(bool highlighted);
 
+private:
     bool m_highlighted = false;
 };
 

@@ -97,6 +97,28 @@ void ContactSource::setAuthorizationStatus(ContactsAuthorizationStatus status)
     setAuthorizationStatus(status, SettingsStore::standard());
 }
 
+std::optional<QByteArray> ContactSource::readCardFile(const QString& path, QString* error)
+{
+    const qsizetype limit = VCardLimits {}.maxBytes;
+    const auto fail = [error](const QString& reason) -> std::optional<QByteArray> {
+        if (error)
+            *error = reason;
+        return std::nullopt;
+    };
+    QFile file(path);
+    if (file.size() > limit)
+        return fail(QStringLiteral("larger than %1 bytes").arg(limit));
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.errorString());
+    // One byte more than allowed, so a file that grew while it was read is refused too.
+    QByteArray data = file.read(limit + 1);
+    if (data.size() > limit)
+        return fail(QStringLiteral("larger than %1 bytes").arg(limit));
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    return data;
+}
+
 ContactSourcePerson ContactSource::person(const VCardContact& card, QByteArray vCardData)
 {
     const PersonNameComponents name {card.namePrefix, card.givenName,  card.middleName,
@@ -147,31 +169,23 @@ ContactSourceListing ContactSource::load() const
         return listing;
     }
 
-    const VCardLimits limits;
     for (const QString& path : cardFiles(folder)) {
-        QFile file(path);
-        if (file.size() > limits.maxBytes) {
-            ++listing.skippedFiles;
-            reportSkipped(folder, path, QStringLiteral("larger than %1 bytes").arg(limits.maxBytes));
-            continue;
-        }
-        if (!file.open(QIODevice::ReadOnly)) {
-            ++listing.skippedFiles;
-            reportSkipped(folder, path, file.errorString());
-            continue;
-        }
-        // One byte more than allowed, so a file that grew is refused by the reader.
-        const QByteArray data = file.read(limits.maxBytes + 1);
         QString reason;
-        std::optional<std::vector<VCardRecord>> records = readVCardRecords(data, &reason, limits);
+        const std::optional<QByteArray> data = readCardFile(path, &reason);
+        std::optional<std::vector<VCardRecord>> records;
+        if (data) {
+            records = readVCardRecords(*data, &reason);
+            if (records && records->empty())
+                reason = QStringLiteral("no card");
+        }
         if (!records || records->empty()) {
             ++listing.skippedFiles;
-            reportSkipped(folder, path, records ? QStringLiteral("no card") : reason);
+            reportSkipped(folder, path, reason);
             continue;
         }
         // A file of one card is offered as it is, byte for byte.
         if (records->size() == 1)
-            listing.people.push_back(person(records->front().contact, data));
+            listing.people.push_back(person(records->front().contact, *data));
         else
             for (VCardRecord& record : *records)
                 listing.people.push_back(person(record.contact, std::move(record.data)));

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace wux {
@@ -66,6 +67,10 @@ public:
     // Reads every card file. Files too large, unreadable or holding no readable card are skipped
     // with one diagnostic line each that names the file, never its content. Any thread.
     ContactSourceListing load() const;
+
+    // The bytes of a card file, when it is no larger than the vCard reader takes; nothing, with
+    // the reason (which holds nothing of the file's content), when it is larger or cannot be read.
+    static std::optional<QByteArray> readCardFile(const QString& path, QString* error = nullptr);
 
     // The person of one card: the full name, else the organisation, the formatted name, the first
     // e-mail address, or "No Name".
