@@ -119,7 +119,8 @@ void PeoplePickerViewController::updateStatus()
     else if (m_filter->rowCount() == 0)
         text = tr("No contact matches.");
     else if (m_skippedFiles > 0)
-        text = tr("%n card file(s) could not be read.", nullptr, m_skippedFiles);
+        text = m_skippedFiles == 1 ? tr("1 card file could not be read.")
+                                   : tr("%1 card files could not be read.").arg(m_skippedFiles);
     m_status->setText(text);
     m_status->setVisible(!text.isEmpty());
 }
