@@ -22,6 +22,7 @@ ContactAccessDeniedViewController::ContactAccessDeniedViewController(QWidget* pa
     buttons->addStretch(1);
     buttons->addWidget(askAgain);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
     layout->addStretch(1);
     layout->addWidget(message);
     layout->addLayout(buttons);

@@ -28,6 +28,7 @@ PickerRequestAccess::PickerRequestAccess(QWidget* parent)
     buttons->addWidget(deny);
     buttons->addWidget(allow);
     auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(20, 20, 20, 20);
     layout->addStretch(1);
     layout->addWidget(m_message);
     layout->addLayout(buttons);

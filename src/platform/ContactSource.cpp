@@ -142,6 +142,8 @@ ContactSourcePerson ContactSource::person(const VCardContact& card, QByteArray v
     } else {
         person.displayName = translated("No Name");
     }
+    const QString family = card.familyName.trimmed();
+    person.sortName = family.isEmpty() ? person.displayName : family + u' ' + card.givenName.trimmed();
     QStringList search {person.displayName, organization};
     search += card.emailAddresses;
     person.searchText = search.join(u' ').toCaseFolded();
@@ -197,7 +199,7 @@ ContactSourceListing ContactSource::load() const
     std::vector<QCollatorSortKey> keys;
     keys.reserve(listing.people.size());
     for (const ContactSourcePerson& person : listing.people)
-        keys.push_back(collator.sortKey(person.displayName));
+        keys.push_back(collator.sortKey(person.sortName));
     std::vector<std::size_t> order(listing.people.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;

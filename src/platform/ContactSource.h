@@ -26,6 +26,8 @@ struct ContactSourcePerson
     QString displayName;
     // The organisation, or the first e-mail address when the name is the organisation.
     QString detail;
+    // What the list is ordered by: the family name before the given name, else the display name.
+    QString sortName;
     // The card's own bytes, as the file holds them.
     QByteArray vCardData;
     // The name, organisation and e-mail addresses, case-folded, for the search.
@@ -34,7 +36,7 @@ struct ContactSourcePerson
 
 struct ContactSourceListing
 {
-    // In the order of their names.
+    // In the order of their sort names.
     std::vector<ContactSourcePerson> people;
     // Card files that could not be read, each reported by one diagnostic line.
     int skippedFiles = 0;

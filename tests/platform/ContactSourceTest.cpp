@@ -56,14 +56,15 @@ TEST_F(ContactSourceTest, ListsEveryCardOfTheFolderAndItsAddressBooksByName)
     const ContactSourceListing listing = ContactSource(m_dir.path()).load();
     EXPECT_TRUE(listing.folderReadable);
     EXPECT_EQ(listing.skippedFiles, 0);
+    // By family name, then given name; without a family name by the name shown.
     EXPECT_EQ(names(listing),
-              (std::vector<QString> {u"First One"_s, u"Mr. Johnny Appleseed"_s, u"No Name"_s, u"Second Two"_s,
-                                     u"Third Three"_s, u"Zeta GmbH"_s}));
+              (std::vector<QString> {u"Mr. Johnny Appleseed"_s, u"No Name"_s, u"First One"_s, u"Third Three"_s,
+                                     u"Second Two"_s, u"Zeta GmbH"_s}));
 
     // A file of one card is offered byte for byte; a file of several, card by card.
-    EXPECT_EQ(listing.people[1].vCardData, one);
-    EXPECT_EQ(listing.people[1].detail, u"Acme, Inc."_s);
-    EXPECT_EQ(listing.people[3].vCardData,
+    EXPECT_EQ(listing.people[0].vCardData, one);
+    EXPECT_EQ(listing.people[0].detail, u"Acme, Inc."_s);
+    EXPECT_EQ(listing.people[4].vCardData,
               QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Two;Second;;;\nEMAIL:two@example.com\nEND:VCARD\n"));
     EXPECT_EQ(listing.people[5].detail, u"info@zeta.example"_s);
 }
