@@ -5,6 +5,8 @@
 #include "editors/PeoplePickerViewController.h"
 #include "platform/SettingsStore.h"
 
+#include "WidgetBenchSupport.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -15,7 +17,6 @@
 #include <QTest>
 
 #include <array>
-#include <memory>
 
 namespace {
 
@@ -98,15 +99,19 @@ void BM_FilterKeystroke(benchmark::State& state)
         state.SkipWithError("the listing did not finish");
         return;
     }
-    // Typing "ann" and taking the last letter back, one keystroke per iteration.
-    const std::array<QString, 4> texts {u"an"_s, u"ann"_s, u"an"_s, u"a"_s};
-    std::size_t step = 0;
+    // Typing "n" after "an" and taking it back, one keystroke per iteration.
+    picker.searchField()->setText(u"an"_s);
+    QCoreApplication::processEvents();
+    bool type = true;
     for (auto _ : state) {
-        picker.searchField()->setText(texts[step++ % texts.size()]);
-        QCoreApplication::processEvents();
+        if (type)
+            wux::bench::sendKey(*picker.searchField(), Qt::Key_N, u"n"_s);
+        else
+            wux::bench::sendKey(*picker.searchField(), Qt::Key_Backspace, QString());
+        type = !type;
     }
-    picker.searchField()->setText(texts[1]);
-    if (picker.filter()->rowCount() == 0 || picker.filter()->rowCount() == kCards)
+    const int rows = picker.filter()->rowCount();
+    if (rows == 0 || rows == kCards)
         state.SkipWithError("the search does not filter");
 }
 BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -115,10 +120,5 @@ BENCHMARK(BM_FilterKeystroke)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return wux::bench::runWithApplication(argc, argv);
 }
