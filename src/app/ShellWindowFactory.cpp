@@ -106,7 +106,14 @@ void ShellWindowFactory::keepWindowState(MainWindowController* controller, Docum
     // untitled document gets its file only then.
     auto latest = std::make_shared<QVariantMap>(windowState(window, split, tabs));
     QPointer<Document> guarded(document);
-    const auto take = [window, split, tabs, latest] { *latest = windowState(window, split, tabs); };
+    // The window's parts may already be gone while it is deleted: the state taken last stays then.
+    const QPointer<MainWindow> guardedWindow(window);
+    const QPointer<MainSplitViewController> guardedSplit(split);
+    const QPointer<ContentTabViewController> guardedTabs(tabs);
+    const auto take = [guardedWindow, guardedSplit, guardedTabs, latest] {
+        if (guardedWindow && guardedSplit && guardedTabs)
+            *latest = windowState(guardedWindow, guardedSplit, guardedTabs);
+    };
     const auto save = [store, guarded, latest] {
         if (guarded)
             WindowStateStore(*store).setState(restorationPath(guarded), *latest);

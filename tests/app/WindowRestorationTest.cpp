@@ -127,6 +127,25 @@ TEST_F(WindowRestorationFixture, ReopenedFileReselectsTheSavedTab)
     closeWindow(*fresh);
 }
 
+TEST_F(WindowRestorationFixture, AWindowDeletedWithUnsavedChangesKeepsItsLastState)
+{
+    const QString path = dir.filePath(u"edited.wux"_s);
+    std::unique_ptr<Document> document = makeDocument();
+    ASSERT_TRUE(document->saveToFile(path));
+    document->makeWindowControllers();
+    tabsOf(*document)->setSelectedTabViewItemIndex(1);
+    const int textIndex = tabsOf(*document)->indexOfTabViewItem(u"Text"_s).value();
+    tabsOf(*document)->setSelectedTabViewItemIndex(textIndex);
+    document->model()->cryptoCurrency()->setReceiver(u"unsaved"_s);
+    test::endEventLoopTurn();
+    ASSERT_TRUE(document->isDocumentEdited());
+
+    // Closing the document while the window's parts are going writes its file and the state taken
+    // before they went.
+    closeWindow(*document);
+    EXPECT_EQ(WindowStateStore(settings).state(path).value(selectionKey), textIndex);
+}
+
 TEST_F(WindowRestorationFixture, UntitledDocumentKeepsItsTabWithItsAutosaveFile)
 {
     QString autosavePath;
