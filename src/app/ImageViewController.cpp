@@ -290,7 +290,7 @@ void ImageViewController::updateImageResolution()
         return;
     m_lastDrawnSide = side;
     if (m_exportSettings)
-        m_exportSettings->setResolution(side);
+        m_exportSettings->followDrawnSize(side);
 }
 
 void ImageViewController::updateErrorCorrectionLevel()

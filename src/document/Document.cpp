@@ -120,7 +120,8 @@ void Document::watchExportSettings()
         if (now == m_exportValues)
             return;
         m_exportValues = now;
-        noteChangeWithoutUndo();
+        if (!settings->isFollowingDrawnSize())
+            noteChangeWithoutUndo();
     };
     m_exportSettingsWatch << connect(settings, &ExportSettings::fileTypeTagTypeChanged, this, changed)
                           << connect(settings, &ExportSettings::dpiChanged, this, changed)

@@ -38,6 +38,13 @@ void ExportSettings::setResolution(qint64 resolution)
     Q_EMIT resolutionChanged();
 }
 
+void ExportSettings::followDrawnSize(qint64 side)
+{
+    m_followingDrawnSize = true;
+    setResolution(side);
+    m_followingDrawnSize = false;
+}
+
 void ExportSettings::setTransparentBackground(bool transparent)
 {
     m_transparentBackground = transparent;

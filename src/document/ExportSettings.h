@@ -42,6 +42,11 @@ public:
     void setFileTypeTagType(qint64 type);
     void setDpi(qint64 dpi);
     void setResolution(qint64 resolution);
+    // The resolution the preview keeps equal to the drawn size. Derived from the drawing, so a
+    // document does not count it as a change of the user's (isFollowingDrawnSize() while it is
+    // announced).
+    void followDrawnSize(qint64 side);
+    bool isFollowingDrawnSize() const { return m_followingDrawnSize; }
     void setTransparentBackground(bool transparent);
 
     // A new object with the same four values, sharing nothing.
@@ -69,6 +74,7 @@ private:
     qint64 m_dpi = 72;
     qint64 m_resolution = 500;
     bool m_transparentBackground = false;
+    bool m_followingDrawnSize = false;
 };
 
 } // namespace wux

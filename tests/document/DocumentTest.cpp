@@ -465,6 +465,22 @@ TEST_F(DocumentTest, AFailedExportIsShownAndLeavesExportAgainAsItWas)
     EXPECT_EQ(document.lastUsedURL(), path(u"written.png"_s));
 }
 
+// Showing another tab changes the drawn size and with it the resolution; an opened document must not
+// count that as the user's change and rewrite its file.
+TEST_F(DocumentTest, TheResolutionFollowingTheDrawingIsNoEdit)
+{
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(document.saveToFile(path(u"code.wux"_s)));
+    testing::internal::GetCapturedStdout();
+    ExportSettings* settings = document.model()->exportSettings();
+    settings->followDrawnSize(410);
+    EXPECT_EQ(settings->resolution(), 410);
+    EXPECT_FALSE(document.isDocumentEdited());
+    EXPECT_FALSE(document.isAutosaveScheduled());
+    settings->setResolution(800);
+    EXPECT_TRUE(document.isDocumentEdited()) << "a resolution the user sets is a change";
+}
+
 TEST_F(DocumentTest, ChangedExportSettingsMarkTheDocumentEditedWithoutAnUndoStep)
 {
     testing::internal::CaptureStdout();
