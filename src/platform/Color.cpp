@@ -1,7 +1,11 @@
 #include "Color.h"
 
+#include <QFloat16>
+
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace wux {
 
@@ -93,8 +97,12 @@ QColor Color::toQColor() const
 {
     if (!isFinite())
         return QColor(Qt::black);
-    return QColor::fromRgbF(static_cast<float>(m_red), static_cast<float>(m_green), static_cast<float>(m_blue),
-                            static_cast<float>(m_alpha));
+    // QColor keeps components outside 0..1 as 16-bit floats; larger ones would become infinite.
+    const auto component = [](double value) {
+        const double largest = double(std::numeric_limits<qfloat16>::max());
+        return static_cast<float>(std::clamp(value, -largest, largest));
+    };
+    return QColor::fromRgbF(component(m_red), component(m_green), component(m_blue), static_cast<float>(m_alpha));
 }
 
 QString Color::hexStringWithAlpha() const

@@ -74,3 +74,14 @@ TEST(ColorText, ArchivedDataTravelsWithTheColourAndCounts)
     EXPECT_NE(kept, Color::fromSrgb(0.1, 0.2, 0.3));
     EXPECT_EQ(kept.toQColor(), Color::fromSrgb(0.1, 0.2, 0.3).toQColor());
 }
+
+TEST(ColorText, QColorsOfHugeComponentsStayFinite)
+{
+    // An archived colour may hold any float; QColor keeps components beyond 0..1 as 16-bit floats.
+    const QColor huge = Color::fromSrgb(0.2, 2.67e20, -1e30).toQColor();
+    EXPECT_TRUE(huge.isValid());
+    EXPECT_EQ(huge.greenF(), 65504.0f);
+    EXPECT_EQ(huge.blueF(), -65504.0f);
+    EXPECT_NEAR(huge.redF(), 0.2f, 1e-3f);
+    EXPECT_EQ(Color::fromSrgb(0.25, 1.5, 0).toQColor().greenF(), 1.5f);
+}
