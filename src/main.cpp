@@ -34,6 +34,7 @@ struct CommandLine
     QCommandLineOption screenshotDelay {QStringLiteral("screenshot-delay"), QString(), QStringLiteral("ms"),
                                         QStringLiteral("2500")};
     QCommandLineOption screenshotTab {QStringLiteral("screenshot-tab"), QString(), QStringLiteral("identifier")};
+    QCommandLineOption screenshotClick {QStringLiteral("screenshot-click"), QString(), QStringLiteral("object")};
 
     CommandLine()
     {
@@ -42,7 +43,7 @@ struct CommandLine
         parser.addVersionOption();
         parser.addPositionalArgument(QStringLiteral("files"), QCoreApplication::translate("main", "Documents to open."),
                                      QStringLiteral("[files...]"));
-        for (QCommandLineOption* option : {&screenshot, &screenshotDelay, &screenshotTab}) {
+        for (QCommandLineOption* option : {&screenshot, &screenshotDelay, &screenshotTab, &screenshotClick}) {
             option->setFlags(QCommandLineOption::HiddenFromHelp);
             parser.addOption(*option);
         }
@@ -158,6 +159,7 @@ int main(int argc, char* argv[])
         shot = std::make_unique<wux::ReviewScreenshot>(commandLine.parser.value(commandLine.screenshot),
                                                        commandLine.parser.value(commandLine.screenshotDelay).toInt(),
                                                        commandLine.parser.value(commandLine.screenshotTab));
+        shot->setClickTarget(commandLine.parser.value(commandLine.screenshotClick));
         shot->start();
     }
     const int result = QApplication::exec();

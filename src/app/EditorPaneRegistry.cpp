@@ -2,6 +2,7 @@
 
 #include "ContentTabViewController.h"
 #include "CustomizeViewController.h"
+#include "editors/CalendarViewController.h"
 #include "editors/ContactViewController.h"
 #include "editors/CryptoCurrencyViewController.h"
 #include "editors/EmailViewController.h"
@@ -10,6 +11,7 @@
 #include "editors/SEPAViewController.h"
 #include "editors/SMSViewController.h"
 #include "editors/TextViewController.h"
+#include "editors/WifiViewController.h"
 
 #include <QWidget>
 
@@ -52,6 +54,8 @@ const EditorPaneRegistry& EditorPaneRegistry::standard()
         {u"Crypto"_s, [] { return new CryptoCurrencyViewController; }},
         {u"Text"_s, [] { return new TextViewController; }},
         {u"Contact"_s, [] { return new ContactViewController; }},
+        {u"Calendar"_s, [] { return new CalendarViewController; }},
+        {u"Wifi"_s, [] { return new WifiViewController; }},
     });
     return panes;
 }

@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 
 #include <cstdio>
@@ -56,6 +58,20 @@ void ReviewScreenshot::start()
             controller->toolbarSelectTabAction(&select);
         });
     }
+    if (!m_clickTarget.isEmpty()) {
+        QTimer::singleShot(400, this, [this] {
+            MainWindow* window = firstMainWindow();
+            QWidget* target = window ? window->findChild<QWidget*>(m_clickTarget) : nullptr;
+            if (!target || !target->isVisible())
+                return;
+            const QPointF inside(target->width() / 2.0, target->height() / 2.0);
+            const QPointF global = target->mapToGlobal(inside);
+            QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton, {});
+            QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, {}, {});
+            QApplication::sendEvent(target, &press);
+            QApplication::sendEvent(target, &release);
+        });
+    }
     m_timer.start();
 }
 
@@ -64,7 +80,13 @@ bool ReviewScreenshot::save() const
     MainWindow* window = firstMainWindow();
     if (!window)
         return false;
-    return window->grab().save(m_path, "PNG");
+    QPixmap picture = window->grab();
+    if (QWidget* popup = QApplication::activePopupWidget(); popup && popup->isVisible()) {
+        const QPoint offset = popup->mapToGlobal(QPoint(0, 0)) - window->mapToGlobal(QPoint(0, 0));
+        QPainter painter(&picture);
+        painter.drawPixmap(offset, popup->grab());
+    }
+    return picture.save(m_path, "PNG");
 }
 
 } // namespace wux

@@ -1,5 +1,6 @@
 #include "ValueTransformers.h"
 
+#include "content/EventTime.h"
 #include "content/Map.h"
 
 #include <QPointF>
@@ -42,6 +43,30 @@ std::optional<QString> formatCoordinate(const QVariant& value)
         return std::nullopt;
     const QPointF point = value.toPointF();
     return Map::degreesText(point.x()) + u", "_s + Map::degreesText(point.y());
+}
+
+std::optional<QString> formatDateInterval(const QVariant& value, const QLocale& locale, const QTimeZone& zone)
+{
+    if (value.metaType() != QMetaType::fromType<DateInterval>())
+        return std::nullopt;
+    const auto interval = value.value<DateInterval>();
+    const QDateTime start = interval.start.toTimeZone(zone);
+    const QDateTime end = interval.end.toTimeZone(zone);
+    if (!start.isValid() || !end.isValid())
+        return std::nullopt;
+    const auto dateText = [&locale](const QDateTime& date) {
+        return locale.toString(date.date(), QLocale::ShortFormat);
+    };
+    const auto timeText = [&locale](const QDateTime& date) {
+        return locale.toString(date.time(), QLocale::ShortFormat);
+    };
+    QString text = dateText(start) + u' ' + timeText(start);
+    if (start == end)
+        return text;
+    text += u" \u2013 "_s;
+    if (end.date() != start.date())
+        text += dateText(end) + u' ';
+    return text + timeText(end);
 }
 
 } // namespace wux

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
+#include <QTimeZone>
 #include <QVariant>
 
 #include <optional>
@@ -15,5 +17,11 @@ std::optional<QString> phoneLabelWord(const QVariant& value);
 // whatever the locale; "0" for a number that cannot be written. Nothing for a value that is no
 // point.
 std::optional<QString> formatCoordinate(const QVariant& value);
+
+// An event's date interval as the locale writes it, in the wall-clock time of `zone`: the short
+// date and time of the start, then " – " and the short time of the end, with the end's short date
+// before it when the end falls on another day; the start alone when both are equal. Nothing for
+// a value that is no interval or holds an invalid date.
+std::optional<QString> formatDateInterval(const QVariant& value, const QLocale& locale, const QTimeZone& zone);
 
 } // namespace wux
