@@ -2,6 +2,7 @@
 
 #include "DateIntervalPickerViewController.h"
 #include "DateIntervalTextField.h"
+#include "EditorForm.h"
 #include "FoldGroup.h"
 #include "FramedTextField.h"
 #include "ValueTransformers.h"
@@ -9,7 +10,6 @@
 #include "document/Model.h"
 #include "platform/Clock.h"
 
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,50 +17,23 @@ namespace wux {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-FramedTextField* addField(QVBoxLayout* column, const QString& caption, FramedTextField* field)
-{
-    auto* label = new QLabel(caption);
-    label->setBuddy(field);
-    if (column->count() > 0)
-        column->addSpacing(6);
-    column->addWidget(label);
-    column->addWidget(field);
-    return field;
-}
-
-} // namespace
-
 CalendarViewController::CalendarViewController(QWidget* parent)
     : BaseViewController(parent)
     , m_eventNameTextField(new FramedTextField)
     , m_whenTextField(new DateIntervalTextField)
     , m_placeTextField(new FramedTextField)
     , m_moreInfoTextField(new FramedTextField)
-    , m_wwwTextField(new FramedTextField)
-    , m_wwwStackView(new QWidget)
-    , m_wwwStackButton(new QPushButton)
+    , m_wwwStackButton(makeFoldButton(this))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(6);
-    addField(column, tr("&Title:"), m_eventNameTextField);
-    addField(column, tr("&When:"), m_whenTextField);
-    addField(column, tr("&Place:"), m_placeTextField);
-    addField(column, tr("&Description:"), m_moreInfoTextField);
-
-    m_wwwStackButton->setFlat(true);
-    m_wwwStackButton->setCursor(Qt::PointingHandCursor);
-    m_wwwStackButton->setStyleSheet(
-        u"QPushButton { border: none; padding: 2px 0; text-align: left; color: palette(link); }"_s);
-    column->addSpacing(6);
+    QVBoxLayout* column = makeFormColumn(this);
+    addCaption(column, tr("&Title:"), m_eventNameTextField);
+    addCaption(column, tr("&When:"), m_whenTextField);
+    addCaption(column, tr("&Place:"), m_placeTextField);
+    addCaption(column, tr("&Description:"), m_moreInfoTextField);
     column->addWidget(m_wwwStackButton, 0, Qt::AlignLeft);
-    auto* wwwColumn = new QVBoxLayout(m_wwwStackView);
-    wwwColumn->setContentsMargins(0, 0, 0, 0);
-    wwwColumn->setSpacing(6);
-    m_wwwTextField->setPlaceholderText(tr("https://example.com"));
-    addField(wwwColumn, tr("&Web link:"), m_wwwTextField);
+    QVBoxLayout* wwwColumn = nullptr;
+    m_wwwStackView = makeFoldingGroup(wwwColumn);
+    m_wwwTextField = addTextField(wwwColumn, tr("&Web link:"), tr("https://example.com"));
     column->addWidget(m_wwwStackView);
     column->addStretch(1);
 

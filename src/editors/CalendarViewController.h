@@ -53,9 +53,9 @@ private:
     DateIntervalTextField* m_whenTextField;
     FramedTextField* m_placeTextField;
     FramedTextField* m_moreInfoTextField;
-    FramedTextField* m_wwwTextField;
-    QWidget* m_wwwStackView;
     QPushButton* m_wwwStackButton;
+    QWidget* m_wwwStackView = nullptr;
+    FramedTextField* m_wwwTextField = nullptr;
     QPointer<DateIntervalPickerViewController> m_picker;
 };
 

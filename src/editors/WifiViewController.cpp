@@ -1,6 +1,7 @@
 #include "WifiViewController.h"
 
 #include "AquaPopUpButton.h"
+#include "EditorForm.h"
 #include "FramedTextField.h"
 #include "content/Wifi.h"
 #include "document/Model.h"
@@ -9,7 +10,6 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
@@ -19,19 +19,6 @@ namespace wux {
 using namespace Qt::StringLiterals;
 
 namespace {
-
-void addCaptioned(QVBoxLayout* column, const QString& caption, QWidget* buddy, QLayout* row = nullptr)
-{
-    auto* label = new QLabel(caption);
-    label->setBuddy(buddy);
-    if (column->count() > 0)
-        column->addSpacing(6);
-    column->addWidget(label);
-    if (row)
-        column->addLayout(row);
-    else
-        column->addWidget(buddy);
-}
 
 QDBusConnection busOf(const WifiViewController::Services& services)
 {
@@ -56,16 +43,18 @@ WifiViewController::WifiViewController(Services services, QWidget* parent)
     , m_hiddenCheckBox(new QCheckBox(tr("&Hidden network")))
     , m_prefillPasswordButton(new QPushButton(tr("Prefill password")))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 24, 20);
-    column->setSpacing(6);
-    addCaptioned(column, tr("&Network name:"), m_ssidTextField);
-    auto* passwordRow = new QHBoxLayout;
-    passwordRow->setSpacing(8);
-    passwordRow->addWidget(m_passwordTextField, 1);
-    passwordRow->addWidget(m_prefillPasswordButton);
-    addCaptioned(column, tr("&Password:"), m_passwordTextField, passwordRow);
-    addCaptioned(column, tr("&Encryption:"), m_encryptionPopupButton);
+    QVBoxLayout* column = makeFormColumn(this);
+    addCaption(column, tr("&Network name:"), m_ssidTextField);
+    // The look-up button beside the password.
+    auto* passwordRow = new QWidget;
+    auto* passwordLayout = new QHBoxLayout(passwordRow);
+    passwordLayout->setContentsMargins(0, 0, 0, 0);
+    passwordLayout->setSpacing(8);
+    passwordLayout->addWidget(m_passwordTextField, 1);
+    passwordLayout->addWidget(m_prefillPasswordButton);
+    passwordRow->setFocusProxy(m_passwordTextField);
+    addCaption(column, tr("&Password:"), passwordRow);
+    addCaption(column, tr("&Encryption:"), m_encryptionPopupButton);
     column->addSpacing(6);
     column->addWidget(m_hiddenCheckBox);
     column->addStretch(1);

@@ -15,7 +15,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 
 namespace wux {
@@ -93,23 +92,13 @@ class CalendarPane : public ::testing::Test
 protected:
     void SetUp() override
     {
-        document.setAutosaveFolder(autosave.path());
-        windowController = new test::TestDocumentWindow;
-        pane = new CalendarViewController;
-        pane->setFoldAnimationDuration(0);
-        windowController->layout->addWidget(pane);
-        pane->setRepresentedObject(document.model());
-        windowController->setDocument(&document);
         time()->setStartDate(instant("2024-03-05T11:00:00Z"));
         time()->setEndDate(instant("2024-03-05T12:00:00Z"));
-        windowController->showWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(windowController->window));
     }
 
-    void TearDown() override { windowController->destroy(); }
-
     EventTime* time() const { return document.model()->calendarEvent()->time(); }
-    QString displayed() const { return document.model()->displayedContent()->text(); }
+    QString displayed() const { return paneWindow.displayed(); }
     QString when() const { return pane->whenTextField()->text(); }
 
     // A click as the window system delivers it, so an open pop-up sees it first.
@@ -134,10 +123,10 @@ protected:
 
     LocaleScope locale {QLocale(QLocale::German, QLocale::Germany)};
     test::TestClock clock {instant("2024-02-01T09:00:00Z"), zone("Europe/Berlin")};
-    QTemporaryDir autosave;
-    Document document;
-    test::TestDocumentWindow* windowController = nullptr;
-    CalendarViewController* pane = nullptr;
+    test::PaneWindow<CalendarViewController> paneWindow;
+    Document& document = paneWindow.document;
+    test::TestDocumentWindow* windowController = paneWindow.windowController;
+    CalendarViewController* pane = paneWindow.pane;
 };
 
 TEST_F(CalendarPane, FieldsShowTheEventAndWriteItBack)
