@@ -77,10 +77,10 @@ DateIntervalPickerViewController::DateIntervalPickerViewController(QWidget* pare
     }
     m_timezonePopupButton->setMaxVisibleItems(20);
 
-    bindDate(m_startDatePicker, "startDate");
-    bindTime(m_startTimeDatePicker, "startDate");
-    bindDate(m_endDatePicker, "endDate");
-    bindTime(m_endTimeDatePicker, "endDate");
+    bindPart(m_startDatePicker, DatePart::Day, "startDate");
+    bindPart(m_startTimeDatePicker, DatePart::TimeOfDay, "startDate");
+    bindPart(m_endDatePicker, DatePart::Day, "endDate");
+    bindPart(m_endTimeDatePicker, DatePart::TimeOfDay, "endDate");
     binder().bind(m_usesTimeZoneCheckBox, "checked", u"usesTimeZone"_s);
     binder().bind(m_timezonePopupButton, "timeZone", u"timeZone"_s);
     binder().bind(m_timezonePopupButton, "enabled", u"usesTimeZone"_s);
@@ -93,36 +93,24 @@ EventTime* DateIntervalPickerViewController::eventTime() const
     return qobject_cast<EventTime*>(representedObject());
 }
 
-void DateIntervalPickerViewController::bindDate(QDateEdit* picker, const char* key)
+void DateIntervalPickerViewController::bindPart(QDateTimeEdit* picker, DatePart part, const char* key)
 {
+    const bool day = part == DatePart::Day;
     Binder::Options options;
-    options.toView = [](const QVariant& value) { return QVariant(shown(value.toDateTime()).date()); };
-    // The picked day at the time of day the date has now.
-    options.toModel = [this, key](const QVariant& value) -> QVariant {
+    options.toView = [day](const QVariant& value) {
+        const QDateTime date = shown(value.toDateTime());
+        return day ? QVariant(date.date()) : QVariant(date.time());
+    };
+    // The picked day keeps the time of day the date has now; the picked time keeps its day.
+    options.toModel = [this, key, day](const QVariant& value) -> QVariant {
         const EventTime* time = eventTime();
         if (!time)
             return {};
         const QDateTime current = shown(time->property(key).toDateTime());
-        return instantOfWallClock(value.toDate(), current.time(), Clock::standard().timeZone(),
-                                  SkippedWallClock::NextExisting);
+        return instantOfWallClock(day ? value.toDate() : current.date(), day ? current.time() : value.toTime(),
+                                  Clock::standard().timeZone(), SkippedWallClock::NextExisting);
     };
-    binder().bind(picker, "date", QString::fromLatin1(key), std::move(options));
-}
-
-void DateIntervalPickerViewController::bindTime(QTimeEdit* picker, const char* key)
-{
-    Binder::Options options;
-    options.toView = [](const QVariant& value) { return QVariant(shown(value.toDateTime()).time()); };
-    // The picked time of day on the day the date has now.
-    options.toModel = [this, key](const QVariant& value) -> QVariant {
-        const EventTime* time = eventTime();
-        if (!time)
-            return {};
-        const QDateTime current = shown(time->property(key).toDateTime());
-        return instantOfWallClock(current.date(), value.toTime(), Clock::standard().timeZone(),
-                                  SkippedWallClock::NextExisting);
-    };
-    binder().bind(picker, "time", QString::fromLatin1(key), std::move(options));
+    binder().bind(picker, day ? "date" : "time", QString::fromLatin1(key), std::move(options));
 }
 
 void DateIntervalPickerViewController::popUp(QWidget* anchor)

@@ -6,6 +6,7 @@
 
 class QCheckBox;
 class QDateEdit;
+class QDateTimeEdit;
 class QGridLayout;
 class QTimeEdit;
 
@@ -52,8 +53,9 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void bindDate(QDateEdit* picker, const char* key);
-    void bindTime(QTimeEdit* picker, const char* key);
+    enum class DatePart { Day, TimeOfDay };
+    // Binds the editor to one part of the event's date at `key`.
+    void bindPart(QDateTimeEdit* picker, DatePart part, const char* key);
     // Takes what is typed into the editors.
     void commitTypedText();
 
