@@ -2,6 +2,8 @@
 
 #include "ContentTabViewController.h"
 #include "CustomizeViewController.h"
+#include "batch/WWWBatchProcessingViewController.h"
+#include "editors/BaseViewController.h"
 #include "editors/CalendarViewController.h"
 #include "editors/ContactViewController.h"
 #include "editors/CryptoCurrencyViewController.h"
@@ -13,11 +15,37 @@
 #include "editors/TextViewController.h"
 #include "editors/WifiViewController.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QVBoxLayout>
 #include <QWidget>
 
 namespace wux {
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// The web-link tab until its editor comes: the kind's name over the embedded batch pane.
+QWidget* makeWebLinkPane()
+{
+    auto* pane = new BaseViewController;
+    auto* title = new QLabel(QCoreApplication::translate("ContentTab", "Web Link"), pane);
+    title->setAlignment(Qt::AlignCenter);
+    QFont big = title->font();
+    big.setPointSizeF(big.pointSizeF() * 1.6);
+    title->setFont(big);
+    auto* batch = new WWWBatchProcessingViewController(pane);
+    pane->addChildViewController(batch);
+    auto* layout = new QVBoxLayout(pane);
+    layout->addStretch(1);
+    layout->addWidget(title);
+    layout->addWidget(batch, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    return pane;
+}
+
+} // namespace
 
 EditorPaneRegistry::EditorPaneRegistry(std::vector<Entry> entries)
 {
@@ -56,6 +84,7 @@ const EditorPaneRegistry& EditorPaneRegistry::standard()
         {u"Contact"_s, [] { return new ContactViewController; }},
         {u"Calendar"_s, [] { return new CalendarViewController; }},
         {u"Wifi"_s, [] { return new WifiViewController; }},
+        {u"WWW"_s, makeWebLinkPane},
     });
     return panes;
 }

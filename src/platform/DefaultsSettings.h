@@ -35,6 +35,12 @@ inline const DefaultsSetting<QString> iRateRatedVersionChecked {QStringLiteral("
                                                                 QStringLiteral("12")};
 // Shows the quick bar of content buttons under the window's content.
 inline const DefaultsSetting<bool> showQuickBar {QStringLiteral("ShowQuickBar"), false};
+// The web pages the batch window links to: its tutorial and a folder of ready-made grid templates.
+// Empty: the window's link button is disabled.
+inline const DefaultsSetting<QString> batchProcessingTutorialLink {QStringLiteral("BatchProcessingTutorialLink"),
+                                                                   QString()};
+inline const DefaultsSetting<QString> batchProcessingTemplatesLink {QStringLiteral("BatchProcessingTemplatesLink"),
+                                                                    QString()};
 
 // The web page on how much a QR code holds, opened from the text editor's capacity warning.
 inline const DefaultsSetting<QString> capacityHelpAddress {
@@ -51,6 +57,8 @@ inline const QString wifiPasswordArchiveKey = QStringLiteral("WifiPasswordArchiv
 // The batch grid's autosave name, under which it keeps its list of column widths: this fixed text
 // followed by the application's "GridComponentID" value.
 inline const QString batchGridColumnsKeyPrefix = QStringLiteral("BatchGridColumns ");
+// The application's "GridComponentID" value.
+inline const QString batchGridComponentId = QStringLiteral("BatchGrid");
 inline QString batchGridColumnWidthsKey(const QString& gridComponentId)
 {
     return batchGridColumnsKeyPrefix + gridComponentId;

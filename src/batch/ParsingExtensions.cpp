@@ -1,0 +1,10 @@
+#include "ParsingExtensions.h"
+
+namespace wux {
+
+bool containsHttpScheme(const QString& text)
+{
+    return text.contains(u"://");
+}
+
+} // namespace wux
