@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
-#include <QSvgRenderer>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -49,18 +49,15 @@ inline ReadCode readCode(const QImage& image)
     return {result.text(), result.ecLevel()};
 }
 
-// The image of a written code file: raster files through Qt, SVG rendered at 600 pixels.
+// The image of a written code file: raster files through Qt, SVG through librsvg at its own size.
 inline QImage codeFileImage(const QString& path)
 {
     if (path.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer renderer(path);
-        if (!renderer.isValid())
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("rsvg-convert"), {QStringLiteral("--format=png"), path});
+        if (!rsvg.waitForFinished(60000) || rsvg.exitStatus() != QProcess::NormalExit || rsvg.exitCode() != 0)
             return {};
-        QImage image(600, 600, QImage::Format_ARGB32_Premultiplied);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        renderer.render(&painter);
-        return image;
+        return QImage::fromData(rsvg.readAllStandardOutput(), "PNG");
     }
     return QImage(path);
 }
