@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <QFileDialog>
 #include <QIcon>
 
@@ -35,6 +36,7 @@ struct CommandLine
                                         QStringLiteral("2500")};
     QCommandLineOption screenshotTab {QStringLiteral("screenshot-tab"), QString(), QStringLiteral("identifier")};
     QCommandLineOption screenshotClick {QStringLiteral("screenshot-click"), QString(), QStringLiteral("object")};
+    QCommandLineOption screenshotBatchGrid {QStringLiteral("screenshot-batch-grid"), QString(), QStringLiteral("file")};
 
     CommandLine()
     {
@@ -43,7 +45,8 @@ struct CommandLine
         parser.addVersionOption();
         parser.addPositionalArgument(QStringLiteral("files"), QCoreApplication::translate("main", "Documents to open."),
                                      QStringLiteral("[files...]"));
-        for (QCommandLineOption* option : {&screenshot, &screenshotDelay, &screenshotTab, &screenshotClick}) {
+        for (QCommandLineOption* option :
+             {&screenshot, &screenshotDelay, &screenshotTab, &screenshotClick, &screenshotBatchGrid}) {
             option->setFlags(QCommandLineOption::HiddenFromHelp);
             parser.addOption(*option);
         }
@@ -160,6 +163,11 @@ int main(int argc, char* argv[])
                                                        commandLine.parser.value(commandLine.screenshotDelay).toInt(),
                                                        commandLine.parser.value(commandLine.screenshotTab));
         shot->setClickTarget(commandLine.parser.value(commandLine.screenshotClick));
+        if (commandLine.parser.isSet(commandLine.screenshotBatchGrid)) {
+            QFile grid(commandLine.parser.value(commandLine.screenshotBatchGrid));
+            if (grid.open(QIODevice::ReadOnly))
+                shot->setBatchGridText(QString::fromUtf8(grid.readAll()));
+        }
         shot->start();
     }
     const int result = QApplication::exec();

@@ -3,9 +3,15 @@
 #include "ImageViewController.h"
 #include "MainWindow.h"
 #include "MainWindowController.h"
+#include "batch/BatchGridController.h"
+#include "batch/BatchGridView.h"
+#include "batch/BatchProcessing.h"
+#include "batch/BatchProcessingWindowController.h"
+#include "batch/WWWBatchProcessingViewController.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -46,7 +52,9 @@ ReviewScreenshot::~ReviewScreenshot() = default;
 
 void ReviewScreenshot::start()
 {
-    if (!m_tabIdentifier.isEmpty()) {
+    if (!m_batchGridText.isEmpty()) {
+        QTimer::singleShot(100, this, [this] { openBatchWindow(); });
+    } else if (!m_tabIdentifier.isEmpty()) {
         // Shortly after the window is up, so its tabs exist.
         QTimer::singleShot(100, this, [this] {
             MainWindow* window = firstMainWindow();
@@ -75,8 +83,35 @@ void ReviewScreenshot::start()
     m_timer.start();
 }
 
+void ReviewScreenshot::openBatchWindow()
+{
+    MainWindow* window = firstMainWindow();
+    auto* controller = window ? window->findChild<MainWindowController*>() : nullptr;
+    auto* pane = window ? window->findChild<WWWBatchProcessingViewController*>() : nullptr;
+    if (!controller || !pane)
+        return;
+    QAction select;
+    select.setObjectName(QStringLiteral("WWW"));
+    controller->toolbarSelectTabAction(&select);
+    // Pasted as a user does, once the window shows: the button runs the window's modal loop.
+    QTimer::singleShot(200, this, [this] {
+        BatchProcessingWindowController* batch = BatchProcessing::shared().windowController();
+        if (!batch || !batch->gridView())
+            return;
+        BatchGridView* grid = batch->gridView();
+        grid->setCurrentIndex(batch->gridController()->index(0, 0));
+        QApplication::clipboard()->setText(m_batchGridText);
+        grid->paste();
+        grid->setFocus();
+    });
+    pane->showBatchProcessingAction();
+}
+
 bool ReviewScreenshot::save() const
 {
+    if (BatchProcessingWindowController* batch = BatchProcessing::shared().windowController();
+        batch && batch->isWindowLoaded() && batch->window()->isVisible())
+        return batch->window()->grab().save(m_path, "PNG");
     MainWindow* window = firstMainWindow();
     if (!window)
         return false;

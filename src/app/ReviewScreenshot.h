@@ -19,17 +19,24 @@ public:
     // After the tab is selected, clicks the window's widget of that object name (the calendar's
     // "whenTextField" opens the date picker); the picture then shows the pop-up it opens too.
     void setClickTarget(const QString& objectName) { m_clickTarget = objectName; }
+    // Opens the batch window from the web-link tab instead, with the tab-separated text pasted
+    // into its grid, and takes the picture of that window.
+    void setBatchGridText(const QString& text) { m_batchGridText = text; }
 
     void start();
 
-    // Grabs the first visible main window, with an open pop-up drawn where it is, into a PNG file;
+    // Grabs the batch window when it shows, else the first visible main window, with an open pop-up
+    // drawn where it is, into a PNG file;
     // false when there is none or the file cannot be written.
     bool save() const;
 
 private:
+    void openBatchWindow();
+
     QString m_path;
     QString m_tabIdentifier;
     QString m_clickTarget;
+    QString m_batchGridText;
     QTimer m_timer;
 };
 

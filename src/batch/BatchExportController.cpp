@@ -5,6 +5,7 @@
 #include "BatchRowRenderer.h"
 #include "document/Customization.h"
 #include "document/ExportSettings.h"
+#include "engine/ImageWriters.h"
 
 #include <QFileInfo>
 #include <QSemaphore>
@@ -178,12 +179,30 @@ void BatchExportController::finish()
     if (m_state != State::Running)
         return;
     deliverReadyRows();
-    m_state = State::Finished;
     m_report.notStarted = m_report.requested - m_delivered;
     m_report.cancelled = m_shared->cancelled && m_report.notStarted > 0;
-    if (m_report.written > 0)
-        m_report.mapFileWritten = m_mapFile->commit(&m_report.mapFileError);
+    if (m_report.written == 0) {
+        syncFinished(QString());
+        return;
+    }
+    m_report.mapFileWritten = m_mapFile->commit(&m_report.mapFileError);
     m_mapFile.reset();
+    // One flush of the whole folder, off the main thread.
+    m_pool.start([this, folder = m_saveURL] {
+        QString error;
+        syncFileSystem(folder, &error);
+        QMetaObject::invokeMethod(
+            this, [this, error] { syncFinished(error); }, Qt::QueuedConnection);
+    });
+}
+
+void BatchExportController::syncFinished(const QString& error)
+{
+    if (m_state != State::Running)
+        return;
+    m_report.syncError = error;
+    m_mapFile.reset();
+    m_state = State::Finished;
     if (m_delegate)
         m_delegate->didFinishExport();
     Q_EMIT finished();

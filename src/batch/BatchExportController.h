@@ -38,15 +38,18 @@ struct BatchExportReport
     // Requests not started because the job was cancelled.
     qsizetype notStarted = 0;
     bool mapFileWritten = false;
-    // Why the map file or the flush to the disk failed; empty when nothing did.
+    // Why the map file could not be written; empty when it was or there was nothing to list.
     QString mapFileError;
+    // Why the written files could not be flushed to the disk; empty when they were.
+    QString syncError;
 };
 
 // The export job of one batch: every request encoded, drawn with the document's design at its
 // error-correction level and written with the export settings, then the map file of the written files.
 // Rows are drawn on worker threads, each with its own renderer and its own copy of the design (taken
 // when the job is made, so later changes of the design do not reach it); their results come back to
-// the main thread in row order, where the progress is told and the map file is written.
+// the main thread in row order, where the progress is told and the map file is written. The files
+// are replaced atomically as they are written and flushed to the disk once, at the end.
 class BatchExportController : public QObject
 {
     Q_OBJECT
@@ -99,6 +102,7 @@ private:
     void workerFinished();
     void deliverReadyRows();
     void finish();
+    void syncFinished(const QString& error);
 
     const QString m_saveURL;
     const std::unique_ptr<ExportSettings> m_settings;

@@ -28,6 +28,7 @@ class BatchGridController : public QAbstractTableModel
 
 public:
     static constexpr int initialRowCount = 1001;
+    // Width of a column before the user sets one, in points (1/72 inch).
     static constexpr int initialColumnWidth = 60;
     // The private clipboard type that names the cell class of each copied column.
     static constexpr const char* columnClassMimeType = "application/x-wux-column-class";

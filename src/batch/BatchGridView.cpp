@@ -47,8 +47,10 @@ BatchGridView::BatchGridView(SettingsStore* settings, QWidget* parent)
         header->setHighlightSections(true);
     }
     horizontalHeader()->setStretchLastSection(false);
-    horizontalHeader()->setDefaultSectionSize(BatchGridController::initialColumnWidth);
+    horizontalHeader()->setDefaultSectionSize(initialColumnWidth());
+    // Rows as high as a line of text, so many show at once.
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
             [this](int, int oldVisual, int newVisual) { headerSectionMoved(Qt::Horizontal, oldVisual, newVisual); });
     connect(verticalHeader(), &QHeaderView::sectionMoved, this,
@@ -71,6 +73,11 @@ QString BatchGridView::columnWidthsKey()
     return defaults::batchGridColumnWidthsKey(defaults::batchGridComponentId);
 }
 
+int BatchGridView::initialColumnWidth() const
+{
+    return qRound(BatchGridController::initialColumnWidth * logicalDpiX() / 72.0);
+}
+
 void BatchGridView::setController(BatchGridController* controller)
 {
     m_controller = controller;
@@ -90,7 +97,7 @@ void BatchGridView::restoreColumnWidths()
     for (int column = 0; column < horizontalHeader()->count(); ++column) {
         const std::optional<qint64> width = column < stored.size() ? storedInteger(stored.at(column)) : std::nullopt;
         const bool usable = width && *width > 0 && *width <= 100000;
-        horizontalHeader()->resizeSection(column, usable ? int(*width) : BatchGridController::initialColumnWidth);
+        horizontalHeader()->resizeSection(column, usable ? int(*width) : initialColumnWidth());
     }
     m_restoringWidths = false;
 }

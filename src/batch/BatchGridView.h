@@ -28,6 +28,8 @@ public:
 
     // The settings key of the column widths.
     static QString columnWidthsKey();
+    // The first width of a column in the view's pixels: BatchGridController::initialColumnWidth points.
+    int initialColumnWidth() const;
 
     // The columns and rows of the selected cells; the current cell when nothing is selected.
     IndexSet selectedColumnIndexes() const;

@@ -214,8 +214,11 @@ void BatchProcessingWindowController::loadWindow()
     sizes->addWidget(new QLabel(tr("Dots per inch:"), w));
     sizes->addWidget(m_dpiField);
     sizes->addStretch(1);
+    auto* formatRow = new QHBoxLayout;
+    formatRow->addWidget(m_formatPopUpButton);
+    formatRow->addStretch(1);
     auto* options = new QFormLayout;
-    options->addRow(tr("Format:"), m_formatPopUpButton);
+    options->addRow(tr("Format:"), formatRow);
     options->addRow(tr("Resolution:"), sizes);
     options->addRow(QString(), m_transparentCheckbox);
     options->addRow(tr("Prefix:"), prefixRow);
@@ -683,11 +686,13 @@ void BatchProcessingWindowController::showCompletionAlert()
         lines.append(tr("List of URLs/text and filenames saved to qr_batch_processing_map.txt"));
     else if (!report.mapFileError.isEmpty())
         lines.append(report.mapFileError);
+    if (!report.syncError.isEmpty())
+        lines.append(report.syncError);
 
     QString title = tr("URL batch processing completed");
     if (report.cancelled)
         title = tr("URL batch processing cancelled");
-    else if (!failures.empty() || !report.mapFileError.isEmpty())
+    else if (!failures.empty() || !report.mapFileError.isEmpty() || !report.syncError.isEmpty())
         title = tr("URL batch processing completed with errors");
     showAlert(title, lines.join(u'\n'), failureDetails(failures));
 }

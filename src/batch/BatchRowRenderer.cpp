@@ -107,7 +107,8 @@ bool BatchRowRenderer::write(const QString& text, const QString& path, const QSt
 {
     if (!drawText(text, error))
         return false;
-    return m_draw.saveTo(path, fileType, settings, error);
+    // Replaced atomically but not flushed one by one: the job flushes the folder once at the end.
+    return m_draw.saveTo(path, fileType, settings, error, FileSync::Deferred);
 }
 
 QImage BatchRowRenderer::image(const QString& text, QString* error)

@@ -37,8 +37,8 @@ public:
     // Encodes the text at the design's error-correction level and draws it. False, with the reason,
     // when no symbol holds the text; the renderer then writes nothing.
     bool drawText(const QString& text, QString* error = nullptr);
-    // Draws the text and writes it to path as fileType with the settings; false with the reason when
-    // nothing was written.
+    // Draws the text and writes it to path as fileType with the settings, replacing a file there
+    // atomically without flushing it to the disk; false with the reason when nothing was written.
     bool write(const QString& text, const QString& path, const QString& fileType, const ExportSettings& settings,
                QString* error = nullptr);
     // The drawn code of the text; a null image with the reason when there is none.

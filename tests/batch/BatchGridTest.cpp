@@ -351,26 +351,28 @@ TEST_F(GridViewFixture, DraggedHeadersMoveCellsWhileTheHeadersStayInPlace)
     EXPECT_EQ(grid.headerData(0, Qt::Horizontal).toString(), u"URL / Text"_s);
 }
 
-TEST_F(GridViewFixture, ColumnWidthsStartAt60AndAreKept)
+TEST_F(GridViewFixture, ColumnWidthsStartAt60PointsAndAreKept)
 {
-    EXPECT_EQ(view->columnWidth(0), 60);
-    EXPECT_EQ(view->columnWidth(1), 60);
+    const int first = qRound(60 * view->logicalDpiX() / 72.0);
+    EXPECT_EQ(view->initialColumnWidth(), first);
+    EXPECT_EQ(view->columnWidth(0), first);
+    EXPECT_EQ(view->columnWidth(1), first);
     EXPECT_FALSE(settings.store->contains(BatchGridView::columnWidthsKey()));
 
     view->horizontalHeader()->resizeSection(0, 240);
-    EXPECT_EQ(settings.store->value(BatchGridView::columnWidthsKey()).toList(), (QVariantList {240, 60}));
+    EXPECT_EQ(settings.store->value(BatchGridView::columnWidthsKey()).toList(), (QVariantList {240, first}));
     BatchGridController other;
     BatchGridView again(settings.store.get());
     again.setController(&other);
     EXPECT_EQ(again.columnWidth(0), 240);
-    EXPECT_EQ(again.columnWidth(1), 60);
+    EXPECT_EQ(again.columnWidth(1), first);
 
     // A stored value of another kind gives the first width.
     settings.store->setValue(BatchGridView::columnWidthsKey(), QVariantList {u"wide"_s, -4});
     BatchGridView third(settings.store.get());
     third.setController(&other);
-    EXPECT_EQ(third.columnWidth(0), 60);
-    EXPECT_EQ(third.columnWidth(1), 60);
+    EXPECT_EQ(third.columnWidth(0), first);
+    EXPECT_EQ(third.columnWidth(1), first);
 }
 
 TEST_F(GridViewFixture, SpaceShowsTheSelectedRowsCodeAndHidesIt)
