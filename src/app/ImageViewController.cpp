@@ -419,7 +419,7 @@ void ImageViewController::showNoSymbol()
 {
     // No code at all rather than the previous one: a design change must not draw it again either.
     m_qrDraw.setQRCode(nullptr, nullptr, nullptr);
-    const QString reason = noSymbolReason(m_qrGenerator.failure());
+    const QString reason = QRGenerator::failureReason(m_qrGenerator.failure());
     m_imageView->setPlaceholderText(reason);
     m_imageView->setImage(QImage());
     m_verifyQRTimer->stop();
@@ -428,20 +428,6 @@ void ImageViewController::showNoSymbol()
     m_imageResolutionTextField->clear();
     setBadge(validityBadgeName(0));
     m_validityImageView->setToolTip(reason);
-}
-
-QString ImageViewController::noSymbolReason(QRGenerator::Failure failure)
-{
-    switch (failure) {
-    case QRGenerator::Failure::EmptyText:
-        return tr("There is no text to encode.");
-    case QRGenerator::Failure::TooLong:
-        return tr("Too long for a QR code at this error-correction level");
-    case QRGenerator::Failure::Unencodable:
-    case QRGenerator::Failure::None:
-        break;
-    }
-    return tr("This text cannot be put into a QR code.");
 }
 
 qsizetype ImageViewController::textLength() const

@@ -118,9 +118,6 @@ public:
     // Seconds added to the fixed 0.2 of the settle delay for the current text, level and module size.
     double updateDelay() const;
 
-    // What the empty preview says when the text gives no symbol.
-    static QString noSymbolReason(QRGenerator::Failure failure);
-
     // Device pixels per logical pixel of the screen the preview is on; the renderer draws at the
     // design's module size times it. Followed when the window moves to another screen; set here
     // for tests.

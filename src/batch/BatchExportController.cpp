@@ -40,8 +40,9 @@ struct BatchExportController::Shared
 
     std::atomic<qsizetype> next {0};
     std::atomic<bool> cancelled {false};
-    // One permit per row that may be drawn ahead of the rows told to the main thread, so the
-    // workers never run far ahead of the progress and Cancel.
+    // One permit per row that may be done ahead of the rows told to the main thread: the workers
+    // go on while the main thread is busy, but never far ahead of the progress. Each worker has one
+    // row in progress at a time, so Cancel stops all within one row each.
     QSemaphore ahead;
 };
 
@@ -95,7 +96,7 @@ void BatchExportController::start()
         QMetaObject::invokeMethod(this, &BatchExportController::finish, Qt::QueuedConnection);
         return;
     }
-    m_shared->ahead.release(2 * workers);
+    m_shared->ahead.release(4 * workers);
     m_pool.setMaxThreadCount(workers);
     m_runningWorkers = workers;
     for (int i = 0; i < workers; ++i)

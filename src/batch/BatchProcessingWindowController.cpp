@@ -65,6 +65,16 @@ QPushButton* makeButton(const QString& title, const QString& name, QWidget* pare
     return button;
 }
 
+// Wide enough to show a size out of bounds, which the export then refuses with its reason.
+QSpinBox* makeSizeField(const QString& suffix, const QString& name, QWidget* parent)
+{
+    auto* field = new QSpinBox(parent);
+    field->setObjectName(name);
+    field->setRange(0, 999999);
+    field->setSuffix(suffix);
+    return field;
+}
+
 // Rows counted from 1 as the grid shows them, adjacent ones as ranges: "3, 7–9".
 QString rowRanges(std::vector<int> rows)
 {
@@ -177,15 +187,8 @@ void BatchProcessingWindowController::loadWindow()
     m_formatPopUpButton->setObjectName(u"formatPopUpButton"_s);
     for (const char* title : formatTitles)
         m_formatPopUpButton->addItem(QString::fromLatin1(title));
-    // Wide enough to show a size out of bounds, which the export then refuses with its reason.
-    m_resolutionField = new QSpinBox(w);
-    m_resolutionField->setObjectName(u"resolutionField"_s);
-    m_resolutionField->setRange(0, 999999);
-    m_resolutionField->setSuffix(tr(" px"));
-    m_dpiField = new QSpinBox(w);
-    m_dpiField->setObjectName(u"dpiField"_s);
-    m_dpiField->setRange(0, 999999);
-    m_dpiField->setSuffix(tr(" dpi"));
+    m_resolutionField = makeSizeField(tr(" px"), u"resolutionField"_s, w);
+    m_dpiField = makeSizeField(tr(" dpi"), u"dpiField"_s, w);
     m_transparentCheckbox = new QCheckBox(tr("Transparent background"), w);
     m_transparentCheckbox->setObjectName(u"transparentCheckbox"_s);
 

@@ -75,20 +75,6 @@ BatchRowRenderer::~BatchRowRenderer()
     m_draw.setCustomization(nullptr);
 }
 
-QString BatchRowRenderer::failureReason(QRGenerator::Failure failure)
-{
-    switch (failure) {
-    case QRGenerator::Failure::EmptyText:
-        return trRenderer("There is no text to encode.");
-    case QRGenerator::Failure::TooLong:
-        return trRenderer("The text is too long for a QR code at this error-correction level.");
-    case QRGenerator::Failure::Unencodable:
-    case QRGenerator::Failure::None:
-        break;
-    }
-    return trRenderer("This text cannot be put into a QR code.");
-}
-
 bool BatchRowRenderer::drawText(const QString& text, QString* error)
 {
     if (!m_design)
@@ -97,7 +83,7 @@ bool BatchRowRenderer::drawText(const QString& text, QString* error)
     m_generator.setStringToEncode(text);
     // A text without a symbol is never drawn with the code of the text before it.
     if (!m_generator.qrCode())
-        return fail(error, failureReason(m_generator.failure()));
+        return fail(error, QRGenerator::failureReason(m_generator.failure()));
     m_draw.setQRCode(m_generator.qrCode(), m_generator.controlPoints(), m_generator.mainControlPoints());
     return true;
 }

@@ -44,9 +44,6 @@ public:
     // The drawn code of the text; a null image with the reason when there is none.
     QImage image(const QString& text, QString* error = nullptr);
 
-    // Why a text gives no symbol.
-    static QString failureReason(QRGenerator::Failure failure);
-
 private:
     std::unique_ptr<Customization> m_ownDesign;
     Customization* m_design = nullptr;

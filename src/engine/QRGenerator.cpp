@@ -77,6 +77,20 @@ void QRGenerator::generateQRCode()
     Q_EMIT didChangeQRCode();
 }
 
+QString QRGenerator::failureReason(Failure failure)
+{
+    switch (failure) {
+    case Failure::EmptyText:
+        return tr("There is no text to encode.");
+    case Failure::TooLong:
+        return tr("Too long for a QR code at this error-correction level");
+    case Failure::Unencodable:
+    case Failure::None:
+        break;
+    }
+    return tr("This text cannot be put into a QR code.");
+}
+
 QRGenerator::Failure QRGenerator::encode()
 {
     if (m_stringToEncode.isEmpty())

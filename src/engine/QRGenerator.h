@@ -53,6 +53,8 @@ public:
     int numberOfModules() const;
     // Failure::None while there is a symbol.
     Failure failure() const { return m_failure; }
+    // Why a text gives no symbol, as the user reads it.
+    static QString failureReason(Failure failure);
 
     // Alignment-pattern centres; null after a failed encoding.
     std::shared_ptr<const ControlPoints> controlPoints() const { return m_controlPoints; }

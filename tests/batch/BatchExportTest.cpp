@@ -169,7 +169,7 @@ TEST_F(BatchExportFixture, ARowNoSymbolHoldsIsReportedAndNeverWrittenWithAnother
     EXPECT_EQ(report.written, 2);
     ASSERT_EQ(report.failures.size(), 2u);
     EXPECT_EQ(report.failures.at(0).row, 1);
-    EXPECT_EQ(report.failures.at(0).reason, BatchRowRenderer::failureReason(QRGenerator::Failure::TooLong));
+    EXPECT_EQ(report.failures.at(0).reason, QRGenerator::failureReason(QRGenerator::Failure::TooLong));
     EXPECT_EQ(report.failures.at(1).row, 2);
     EXPECT_EQ(test::fileBytes(mapPath()),
               BatchMapFile::line(u"before"_s, u"row0.png"_s) + BatchMapFile::line(u"after"_s, u"row3.png"_s));

@@ -354,7 +354,7 @@ TEST_F(BatchWindowFixture, TheAlertListsRowsNotWrittenAndWhy)
               u"Files written: 2 of 4.\nRows not written: 2–3.\nList of URLs/text and "
               u"filenames saved to qr_batch_processing_map.txt"_s);
     EXPECT_TRUE(alert->detailedText().startsWith(u"Row 2: "_s)) << alert->detailedText().toStdString();
-    EXPECT_TRUE(alert->detailedText().contains(u"\nRow 3: The text is too long"_s));
+    EXPECT_TRUE(alert->detailedText().contains(u"\nRow 3: Too long for a QR code"_s));
     EXPECT_EQ(test::fileBytes(output(u"qr_batch_processing_map.txt"_s)),
               BatchMapFile::line(u"fine"_s, u"good.png"_s) + BatchMapFile::line(u"also"_s, u"fine.png"_s));
     EXPECT_FALSE(QFileInfo::exists(output(u"...png"_s)));
