@@ -8,6 +8,7 @@
 #include "engine/ImageWriters.h"
 
 #include <QFileInfo>
+#include <QMutex>
 #include <QSemaphore>
 #include <QThread>
 
@@ -44,6 +45,13 @@ struct BatchExportController::Shared
     // go on while the main thread is busy, but never far ahead of the progress. Each worker has one
     // row in progress at a time, so Cancel stops all within one row each.
     QSemaphore ahead;
+
+    // Finished rows handed to the main thread, which takes them all at once whenever it gets to them,
+    // so a busy main thread is woken once for many rows.
+    QMutex handOverLock;
+    std::vector<std::pair<qsizetype, RowResult>> finishedRows;
+    int finishedWorkers = 0;
+    bool takePosted = false;
 };
 
 BatchExportController::BatchExportController(std::vector<QRBatchRequest> requests, QString saveURL,
@@ -98,7 +106,7 @@ void BatchExportController::start()
     }
     m_shared->ahead.release(4 * workers);
     m_pool.setMaxThreadCount(workers);
-    m_runningWorkers = workers;
+    m_startedWorkers = workers;
     for (int i = 0; i < workers; ++i)
         m_pool.start([shared = m_shared, this] { runWorker(shared, this); });
 }
@@ -134,19 +142,39 @@ void BatchExportController::runWorker(const std::shared_ptr<Shared>& shared, Bat
             RowResult result;
             result.written =
                 renderer.write(request.content(), request.saveURL(), shared->fileType, settings, &result.error);
-            QMetaObject::invokeMethod(
-                job, [job, index, result] { job->rowFinished(index, result); }, Qt::QueuedConnection);
+            handOver(*shared, job, [&] { shared->finishedRows.emplace_back(index, std::move(result)); });
         }
     }
-    // Queued after this worker's rows, so the job has them all when it hears of the end.
-    QMetaObject::invokeMethod(
-        job, [job] { job->workerFinished(); }, Qt::QueuedConnection);
+    // After this worker's rows, so the job has them all when it hears of the end.
+    handOver(*shared, job, [&] { ++shared->finishedWorkers; });
 }
 
-void BatchExportController::rowFinished(qsizetype index, RowResult result)
+void BatchExportController::handOver(Shared& shared, BatchExportController* job, const std::function<void()>& add)
 {
-    m_pending.emplace(index, std::move(result));
+    const QMutexLocker lock(&shared.handOverLock);
+    add();
+    if (shared.takePosted)
+        return;
+    shared.takePosted = true;
+    QMetaObject::invokeMethod(
+        job, [job] { job->takeFinishedRows(); }, Qt::QueuedConnection);
+}
+
+void BatchExportController::takeFinishedRows()
+{
+    std::vector<std::pair<qsizetype, RowResult>> rows;
+    int finishedWorkers = 0;
+    {
+        const QMutexLocker lock(&m_shared->handOverLock);
+        rows.swap(m_shared->finishedRows);
+        finishedWorkers = m_shared->finishedWorkers;
+        m_shared->takePosted = false;
+    }
+    for (auto& [index, result] : rows)
+        m_pending.emplace(index, std::move(result));
     deliverReadyRows();
+    if (finishedWorkers == m_startedWorkers)
+        finish();
 }
 
 void BatchExportController::deliverReadyRows()
@@ -169,16 +197,11 @@ void BatchExportController::deliverReadyRows()
     }
 }
 
-void BatchExportController::workerFinished()
-{
-    if (--m_runningWorkers == 0)
-        finish();
-}
-
 void BatchExportController::finish()
 {
-    if (m_state != State::Running)
+    if (m_state != State::Running || m_finishing)
         return;
+    m_finishing = true;
     deliverReadyRows();
     m_report.notStarted = m_report.requested - m_delivered;
     m_report.cancelled = m_shared->cancelled && m_report.notStarted > 0;

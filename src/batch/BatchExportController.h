@@ -7,6 +7,7 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -98,8 +99,9 @@ private:
     enum class State { Ready, Running, Finished };
 
     static void runWorker(const std::shared_ptr<Shared>& shared, BatchExportController* job);
-    void rowFinished(qsizetype index, RowResult result);
-    void workerFinished();
+    // Adds to what the workers hand over and makes sure the main thread comes to take it.
+    static void handOver(Shared& shared, BatchExportController* job, const std::function<void()>& add);
+    void takeFinishedRows();
     void deliverReadyRows();
     void finish();
     void syncFinished(const QString& error);
@@ -112,7 +114,8 @@ private:
     std::shared_ptr<Shared> m_shared;
     std::map<qsizetype, RowResult> m_pending;
     qsizetype m_delivered = 0;
-    int m_runningWorkers = 0;
+    int m_startedWorkers = 0;
+    bool m_finishing = false;
     qsizetype m_numberOfExportedRequests = 0;
     std::unique_ptr<BatchMapFile> m_mapFile;
     BatchExportReport m_report;

@@ -268,8 +268,6 @@ void BatchProcessingWindowController::loadWindow()
     m_progressWindow->setMinimumWidth(360);
 
     connect(m_formatPopUpButton, &QComboBox::activated, this, &BatchProcessingWindowController::changeFormatAction);
-    connect(m_transparentCheckbox, &QCheckBox::clicked, this,
-            &BatchProcessingWindowController::changeTransparencyAction);
     connect(m_appendCheckbox, &QCheckBox::toggled, this, &BatchProcessingWindowController::appendStringAction);
     connect(m_appendPopupButton, &QComboBox::activated, this,
             &BatchProcessingWindowController::changeAppendStringAction);
@@ -419,12 +417,6 @@ void BatchProcessingWindowController::setDestination(const std::optional<QString
     m_destination = folder;
     if (m_pathControl)
         m_pathControl->setText(folder ? QDir::toNativeSeparators(*folder) : QString());
-}
-
-void BatchProcessingWindowController::pathControlAction()
-{
-    const QString shown = m_pathControl ? m_pathControl->text() : QString();
-    setDestination(shown.isEmpty() ? std::nullopt : std::optional<QString>(QDir::fromNativeSeparators(shown)));
 }
 
 void BatchProcessingWindowController::refreshLinks()

@@ -88,10 +88,8 @@ public:
 
     // Actions.
     void changeFormatAction();
-    void changeTransparencyAction() { }
     void appendStringAction();
     void changeAppendStringAction();
-    void pathControlAction();
     void executeAction();
     void cancelAction();
     void showTutorialAction();

@@ -190,9 +190,9 @@ TEST_F(BatchExportFixture, CancelAfterSomeRowsStopsAndTellsTheTruth)
 
     const BatchExportReport& report = export_->report();
     EXPECT_TRUE(report.cancelled);
-    // The row in progress when Cancel came may still be finished, no more.
+    // Rows the worker had done before Cancel came, at most four ahead of those told, still count.
     EXPECT_GE(report.written, 3);
-    EXPECT_LE(report.written, 4);
+    EXPECT_LE(report.written, 3 + 4);
     EXPECT_EQ(report.notStarted, 40 - report.written);
     const QStringList files = QDir(dir.path()).entryList({u"row*.png"_s}, QDir::Files);
     EXPECT_EQ(files.size(), report.written);
