@@ -207,21 +207,25 @@ TEST_F(BatchExportFixture, AFolderThatVanishesListsEveryUnwrittenRow)
     const QString folder = parent.filePath(u"codes"_s);
     ASSERT_TRUE(QDir().mkpath(folder));
     std::vector<QRBatchRequest> requests;
-    for (int row = 0; row < 6; ++row)
+    for (int row = 0; row < 40; ++row)
         requests.emplace_back(u"vanish %1"_s.arg(row), QDir(folder).filePath(u"%1.png"_s.arg(row)), row);
     BatchExportController export_(std::move(requests), folder, settings, design);
     export_.setWorkerCount(1);
     export_.setDelegate(&delegate);
+    // Moved away at once, so no write of the worker can keep it in place.
     delegate.onProgress = [&folder](qsizetype exported) {
-        if (exported == 2)
-            QDir(folder).removeRecursively();
+        if (exported == 2) {
+            ASSERT_TRUE(QDir().rename(folder, folder + u"-gone"_s));
+        }
     };
     export_.start();
     ASSERT_TRUE(test::waitForJob(export_));
     const BatchExportReport& report = export_.report();
+    // The worker runs at most four rows ahead of those told, so the later rows all fail.
     EXPECT_GE(report.written, 2);
-    EXPECT_EQ(report.written + qsizetype(report.failures.size()), 6);
-    EXPECT_EQ(report.failures.back().row, 5);
+    EXPECT_LE(report.written, 2 + 4);
+    ASSERT_EQ(report.written + qsizetype(report.failures.size()), 40);
+    EXPECT_EQ(report.failures.back().row, 39);
     EXPECT_FALSE(report.failures.back().reason.isEmpty());
     EXPECT_FALSE(report.mapFileWritten);
     EXPECT_FALSE(report.mapFileError.isEmpty());
@@ -247,7 +251,8 @@ TEST_F(BatchExportFixture, ADestroyedJobStopsItsWorkers)
     export_.reset();
     test::endEventLoopTurn();
     EXPECT_FALSE(delegate.finished);
-    EXPECT_LE(QDir(dir.path()).entryList({u"row*.png"_s}, QDir::Files).size(), 8);
+    // At most the rows the workers may run ahead of those told.
+    EXPECT_LE(QDir(dir.path()).entryList({u"row*.png"_s}, QDir::Files).size(), 4 * 4);
 }
 
 } // namespace
