@@ -1,5 +1,12 @@
-// Full redraws of the renderer: versions 10 and 40 at 10 pixels per module, a linear module fill, a
-// radial background and both shadows, for every pixel style. Goal: version 10 below 10 ms per style.
+// Redraws of the renderer with a linear module fill, a radial background and both shadows, at 10
+// pixels per module: a full redraw (a new symbol of the same version: every layer but the
+// background is drawn anew, and nothing kept from the last symbol applies), for versions 10 and 40
+// and every pixel style; a single colour change; and BM_Goals, the ratios the renderer is held to:
+// a colour change at most 0.3 of a full redraw, every style's full redraw at most 1.2 times the
+// basic style's, version 40 at most 8 times version 10, and the basic full redraw under 16 ms on one
+// core. Times are the CPU time of the whole process, since the painter may hand work to threads of
+// its own; run on one core with
+//   taskset -c N ./build/bench/draw_bench --benchmark_filter=BM_Goals --benchmark_repetitions=5
 // The parts of a redraw are measured on their own below: the module outline, its filling (at once
 // through QPainter and through ModulePainter) and the shadows.
 #include "BenchSupport.h"
@@ -18,6 +25,8 @@
 #include <QPainter>
 #include <QString>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -40,26 +49,84 @@ void designed(wux::QRDraw& draw, int pixelStyle)
     draw.setRadius(0.25f);
     draw.setPixelStyle(pixelStyle);
     draw.setDrawToCanvas(false);
+    // The seasonal images are placed anew each second; a fixed seed keeps every drawing alike.
+    draw.setSeasonalSeedSource([] { return 7u; });
 }
+
+// WUX_BENCH_ITERATIONS=N runs the redraw benchmarks exactly N times, so that two runs under
+// callgrind (valgrind --tool=callgrind), with N and with 1, differ by N − 1 redraws counted in
+// instructions, threads of the painter included.
+void fixedIterations(benchmark::internal::Benchmark* benchmark)
+{
+    const QByteArray iterations = qgetenv("WUX_BENCH_ITERATIONS");
+    if (!iterations.isEmpty() && iterations.toLongLong() > 0)
+        benchmark->Iterations(iterations.toLongLong());
+}
+
+// CPU time of the whole process (the painter may hand work to threads of its own), in nanoseconds.
+double processNanoseconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+}
+
+// A designed renderer and two symbols of one version (runs of 'a' and of 'b'), which it shows in
+// turn.
+struct DesignedDraw
+{
+    wux::QRGenerator first;
+    wux::QRGenerator second;
+    wux::QRDraw draw;
+    bool showsFirst = true;
+
+    DesignedDraw(int version, int pixelStyle)
+    {
+        const QString text = wux::bench::textOfVersion(first, version);
+        first.setStringToEncode(text);
+        second.setStringToEncode(QString(text.size(), u'b'));
+        designed(draw, pixelStyle);
+        show(first);
+    }
+
+    void show(const wux::QRGenerator& generator)
+    {
+        draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
+    }
+
+    // A full redraw: the other symbol.
+    void redraw()
+    {
+        showsFirst = !showsFirst;
+        show(showsFirst ? first : second);
+        benchmark::DoNotOptimize(draw.qrFinalImage().constBits());
+    }
+
+    // CPU nanoseconds of one change.
+    template <typename Change> double timed(Change change)
+    {
+        const double start = processNanoseconds();
+        change(*this);
+        benchmark::DoNotOptimize(draw.qrFinalImage().constBits());
+        return processNanoseconds() - start;
+    }
+};
 
 void BM_FullRedraw(benchmark::State& state)
 {
     const int version = int(state.range(0));
     const int pixelStyle = int(state.range(1));
-    wux::QRGenerator generator;
-    generator.setStringToEncode(wux::bench::textOfVersion(generator, version));
-    wux::QRDraw draw;
-    designed(draw, pixelStyle);
-    draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
-    for (auto _ : state) {
-        // A module size change makes every layer anew.
-        draw.setPixelResolution(10);
-        benchmark::DoNotOptimize(draw.qrFinalImage().constBits());
-    }
+    DesignedDraw designedDraw(version, pixelStyle);
+    for (auto _ : state)
+        designedDraw.redraw();
     state.SetLabel("version " + std::to_string(version) + ", pixel style " + std::to_string(pixelStyle));
 }
 
-BENCHMARK(BM_FullRedraw)->ArgsProduct({{10, 40}, benchmark::CreateDenseRange(0, 13, 1)})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRedraw)
+    ->ArgsProduct({{10, 40}, benchmark::CreateDenseRange(0, 13, 1)})
+    ->MeasureProcessCPUTime()
+    ->Apply(fixedIterations)
+    ->Unit(benchmark::kMillisecond);
 
 // A single design change: the module colour flips between two colours, so only the colour layer,
 // the coloured code and the composition are drawn again.
@@ -67,22 +134,57 @@ void BM_ColorChange(benchmark::State& state)
 {
     const int version = int(state.range(0));
     const int pixelStyle = int(state.range(1));
-    wux::QRGenerator generator;
-    generator.setStringToEncode(wux::bench::textOfVersion(generator, version));
-    wux::QRDraw draw;
-    designed(draw, pixelStyle);
-    draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
+    DesignedDraw designedDraw(version, pixelStyle);
     const wux::Color colors[] = {wux::Color::fromSrgb(0.1, 0.1, 0.5), wux::Color::fromSrgb(0.5, 0.1, 0.1)};
     std::size_t next = 0;
     for (auto _ : state) {
-        draw.setColor1(colors[next]);
+        designedDraw.draw.setColor1(colors[next]);
         next = 1 - next;
-        benchmark::DoNotOptimize(draw.qrFinalImage().constBits());
+        benchmark::DoNotOptimize(designedDraw.draw.qrFinalImage().constBits());
     }
     state.SetLabel("version " + std::to_string(version) + ", pixel style " + std::to_string(pixelStyle));
 }
 
-BENCHMARK(BM_ColorChange)->ArgsProduct({{10, 40}, {0, 7, 13}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColorChange)
+    ->ArgsProduct({{10, 40}, {0, 3, 7, 13}})
+    ->MeasureProcessCPUTime()
+    ->Apply(fixedIterations)
+    ->Unit(benchmark::kMillisecond);
+
+// The goals as ratios of one run: a colour change against a full redraw of the same style, the
+// style's full redraw against the basic style's, and version 40 against version 10. The four are
+// measured in turn, and each ratio is one of the shortest times: on a machine others use as well,
+// the shortest is the one least disturbed. The time shown is the style's full redraw at version 10.
+void BM_Goals(benchmark::State& state)
+{
+    const int pixelStyle = int(state.range(0));
+    DesignedDraw styled(10, pixelStyle);
+    DesignedDraw basic(10, 0);
+    DesignedDraw large(40, pixelStyle);
+    const wux::Color colors[] = {wux::Color::fromSrgb(0.1, 0.1, 0.5), wux::Color::fromSrgb(0.5, 0.1, 0.1)};
+    const auto fullRedraw = [](DesignedDraw& d) { d.redraw(); };
+    double full = 1e300;
+    double color = 1e300;
+    double basicFull = 1e300;
+    double largeFull = 1e300;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const double f = styled.timed(fullRedraw);
+        color = std::min(color, styled.timed([&](DesignedDraw& d) { d.draw.setColor1(colors[next]); }));
+        next = 1 - next;
+        basicFull = std::min(basicFull, basic.timed(fullRedraw));
+        largeFull = std::min(largeFull, large.timed(fullRedraw));
+        full = std::min(full, f);
+        state.SetIterationTime(f / 1e9);
+    }
+    state.counters["colour/full"] = color / full;
+    state.counters["full/basic"] = full / basicFull;
+    state.counters["v40/v10"] = largeFull / full;
+    state.counters["full_ms"] = full / 1e6;
+    state.SetLabel("pixel style " + std::to_string(pixelStyle));
+}
+
+BENCHMARK(BM_Goals)->DenseRange(0, 13, 1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The module outline of a symbol of the given version at pr 10, corner radius 0.25.
 struct Outline

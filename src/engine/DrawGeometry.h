@@ -25,6 +25,8 @@ struct DrawGeometry
     std::int32_t pixelStyle = 0;
     std::int32_t controlPointsStyle = 0;
 
+    friend bool operator==(const DrawGeometry&, const DrawGeometry&) = default;
+
     // Derives border, pointRadius and imageResolution as the drawing does (32-bit float, truncated).
     static DrawGeometry make(int width, float pixelResolution, float radius = 0, std::int32_t pixelStyle = 0,
                              std::int32_t controlPointsStyle = 0)

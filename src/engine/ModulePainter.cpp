@@ -1,4 +1,5 @@
 #include "ModulePainter.h"
+#include "PathRecorder.h"
 #include "PixelMath.h"
 
 #include <QPainter>
@@ -22,32 +23,12 @@ inline std::uint64_t mix(std::uint64_t hash, std::uint64_t value)
     return (hash ^ value) * 0x100000001b3ull;
 }
 
-QPainterPath subpathOf(const QPainterPath& outline, int first, int end)
+// std::lround without the library call: halves away from zero, for |v| below 2^62.
+inline std::int64_t roundHalfAway(double v)
 {
-    QPainterPath path;
-    path.setFillRule(outline.fillRule());
-    for (int k = first; k < end; ++k) {
-        const QPainterPath::Element e = outline.elementAt(k);
-        switch (e.type) {
-        case QPainterPath::MoveToElement:
-            path.moveTo(e.x, e.y);
-            break;
-        case QPainterPath::LineToElement:
-            path.lineTo(e.x, e.y);
-            break;
-        case QPainterPath::CurveToElement:
-            if (k + 2 < end) {
-                const QPainterPath::Element c2 = outline.elementAt(k + 1);
-                const QPainterPath::Element to = outline.elementAt(k + 2);
-                path.cubicTo(e.x, e.y, c2.x, c2.y, to.x, to.y);
-                k += 2;
-            }
-            break;
-        case QPainterPath::CurveToDataElement:
-            break;
-        }
-    }
-    return path;
+    const auto whole = std::int64_t(v); // toward zero
+    const double rest = v - double(whole);
+    return whole + std::int64_t(rest >= 0.5) - std::int64_t(rest <= -0.5);
 }
 
 } // namespace
@@ -57,27 +38,56 @@ ModulePainter::ModulePainter(QImage& layer)
 {
 }
 
-void ModulePainter::fill(const QPainterPath& outline)
+void ModulePainter::reset()
 {
+    std::fill(std::begin(m_recent), std::end(m_recent), noSprite);
+    m_copy.clear();
+    m_elements = nullptr;
+    m_count = 0;
     m_sprites.clear();
     m_keys.clear();
     m_coverage.clear();
+    m_spans.clear();
     m_firstByHash.clear();
     m_stamps = 0;
-    if (m_layer.isNull() || outline.isEmpty())
+}
+
+void ModulePainter::fill(const QPainterPath& outline)
+{
+    reset();
+    const int count = outline.elementCount();
+    m_copy.reserve(std::size_t(count));
+    for (int k = 0; k < count; ++k)
+        m_copy.push_back(outline.elementAt(k));
+    fillElements(m_copy.data(), count, outline.fillRule(), &outline);
+}
+
+void ModulePainter::fill(const PathRecorder& outline)
+{
+    reset();
+    fillElements(outline.elements().data(), int(outline.elements().size()), Qt::WindingFill, nullptr);
+}
+
+void ModulePainter::fillElements(const QPainterPath::Element* elements, int count, Qt::FillRule rule,
+                                 const QPainterPath* outline)
+{
+    m_elements = elements;
+    m_count = count;
+    const bool empty = count == 0 || (count == 1 && elements[0].type == QPainterPath::MoveToElement);
+    if (m_layer.isNull() || empty)
         return;
+    const auto whole = [&] { return outline ? *outline : pathOfElements(elements, 0, count, rule); };
     // Separate fills make a union, which is what the winding rule gives when every subpath runs the
     // same way; anything else is left to QPainter whole.
-    if (m_layer.format() != QImage::Format_ARGB32_Premultiplied || outline.fillRule() != Qt::WindingFill) {
-        fillWithPainter(outline);
+    if (m_layer.format() != QImage::Format_ARGB32_Premultiplied || rule != Qt::WindingFill) {
+        fillWithPainter(whole());
         return;
     }
-    QPainterPath rest;
-    rest.setFillRule(outline.fillRule());
+    std::vector<int> rest;
     bool oneWay = true;
-    const std::vector<Subpath> subpaths = split(outline, rest, oneWay);
+    const std::vector<Subpath> subpaths = split(rest, oneWay);
     if (!oneWay) {
-        fillWithPainter(outline);
+        fillWithPainter(whole());
         return;
     }
 
@@ -94,64 +104,56 @@ void ModulePainter::fill(const QPainterPath& outline)
         QPainter painter(&m_scratch);
         painter.setRenderHint(QPainter::Antialiasing);
         for (const Subpath& subpath : subpaths) {
-            const std::uint64_t hash = makeKey(outline, subpath);
-            std::size_t index = findSprite(hash);
-            if (index == noSprite) {
-                Sprite sprite;
-                sprite.keyOffset = m_keys.size();
-                sprite.keySize = m_key.size();
-                m_keys.insert(m_keys.end(), m_key.begin(), m_key.end());
-                const auto found = m_firstByHash.find(hash);
-                if (found != m_firstByHash.end())
-                    sprite.next = found->second;
-                rasterise(painter, outline, subpath, sprite);
-                index = m_sprites.size();
-                m_sprites.push_back(sprite);
-                m_firstByHash[hash] = index;
-            }
-            stamp(m_sprites[index], subpath.originX, subpath.originY);
+            stamp(m_sprites[spriteOf(painter, subpath)], subpath.originX, subpath.originY);
             ++m_stamps;
         }
         painter.end();
         m_scratch = QImage();
     }
-    if (!rest.isEmpty())
-        fillWithPainter(rest);
+    if (!rest.empty()) {
+        QPainterPath leftOver;
+        leftOver.setFillRule(rule);
+        for (std::size_t k = 0; k < rest.size(); k += 2)
+            leftOver.addPath(pathOfElements(m_elements, rest[k], rest[k + 1], rule));
+        fillWithPainter(leftOver);
+    }
 }
 
-std::vector<ModulePainter::Subpath> ModulePainter::split(const QPainterPath& outline, QPainterPath& rest,
-                                                         bool& oneWay) const
+std::vector<ModulePainter::Subpath> ModulePainter::split(std::vector<int>& rest, bool& oneWay) const
 {
     int direction = 0;
     std::vector<Subpath> subpaths;
-    const int count = outline.elementCount();
+    const int count = m_count;
+    const QPainterPath::Element* elements = m_elements;
     // A shape may reach a pixel beyond the layer; anything larger is left to QPainter.
     const double limit = double(std::max(m_layer.width(), m_layer.height())) + 2;
     int first = 0;
     while (first < count) {
-        int end = first + 1;
-        while (end < count && outline.elementAt(end).type != QPainterPath::MoveToElement)
-            ++end;
-        double minX = std::numeric_limits<double>::infinity();
-        double minY = minX;
-        double maxX = -minX;
-        double maxY = -minX;
-        bool finite = true;
+        const QPainterPath::Element& start = elements[first];
+        double minX = start.x;
+        double minY = start.y;
+        double maxX = start.x;
+        double maxY = start.y;
+        bool finite = std::isfinite(start.x) && std::isfinite(start.y);
         // Twice the signed area of the polygon through all points, control points included: its
         // sign is the direction the subpath runs.
         double area = 0;
-        const QPainterPath::Element start = outline.elementAt(first);
-        QPointF previous(0, 0);
-        for (int k = first; k < end; ++k) {
-            const QPainterPath::Element e = outline.elementAt(k);
-            finite = finite && std::isfinite(e.x) && std::isfinite(e.y);
-            minX = std::min(minX, e.x);
-            minY = std::min(minY, e.y);
-            maxX = std::max(maxX, e.x);
-            maxY = std::max(maxY, e.y);
-            const QPointF point(e.x - start.x, e.y - start.y);
-            area += previous.x() * point.y() - point.x() * previous.y();
-            previous = point;
+        double previousX = 0;
+        double previousY = 0;
+        int end = first + 1;
+        for (; end < count && elements[end].type != QPainterPath::MoveToElement; ++end) {
+            const double ex = elements[end].x;
+            const double ey = elements[end].y;
+            finite = finite && std::isfinite(ex) && std::isfinite(ey);
+            minX = ex < minX ? ex : minX;
+            minY = ey < minY ? ey : minY;
+            maxX = ex > maxX ? ex : maxX;
+            maxY = ey > maxY ? ey : maxY;
+            const double x = ex - start.x;
+            const double y = ey - start.y;
+            area += previousX * y - x * previousY;
+            previousX = x;
+            previousY = y;
         }
         if (finite && std::abs(area) > 1e-6) {
             const int sign = area > 0 ? 1 : -1;
@@ -161,8 +163,10 @@ std::vector<ModulePainter::Subpath> ModulePainter::split(const QPainterPath& out
                 oneWay = false;
         }
         if (!finite || maxX - minX > limit || maxY - minY > limit || std::abs(minX) > 1e6 || std::abs(minY) > 1e6) {
-            if (finite)
-                rest.addPath(subpathOf(outline, first, end));
+            if (finite) {
+                rest.push_back(first);
+                rest.push_back(end);
+            }
         } else if (end - first > 1 && maxX > minX && maxY > minY) {
             Subpath subpath;
             subpath.firstElement = first;
@@ -179,24 +183,82 @@ std::vector<ModulePainter::Subpath> ModulePainter::split(const QPainterPath& out
     return subpaths;
 }
 
-std::uint64_t ModulePainter::makeKey(const QPainterPath& outline, const Subpath& subpath)
+std::uint64_t ModulePainter::makeKey(const Subpath& subpath)
 {
-    m_key.clear();
-    m_key.reserve(std::size_t(subpath.endElement - subpath.firstElement) * 3);
+    m_key.resize(std::size_t(subpath.endElement - subpath.firstElement) * 3);
+    std::int32_t* key = m_key.data();
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (int k = subpath.firstElement; k < subpath.endElement; ++k) {
-        const QPainterPath::Element e = outline.elementAt(k);
-        const auto x = std::int32_t(std::lround((e.x - subpath.originX) * kKeyScale));
-        const auto y = std::int32_t(std::lround((e.y - subpath.originY) * kKeyScale));
-        m_key.push_back(std::int32_t(e.type));
-        m_key.push_back(x);
-        m_key.push_back(y);
+        const QPainterPath::Element& e = m_elements[k];
+        const auto x = std::int32_t(roundHalfAway((e.x - subpath.originX) * kKeyScale));
+        const auto y = std::int32_t(roundHalfAway((e.y - subpath.originY) * kKeyScale));
+        *key++ = std::int32_t(e.type);
+        *key++ = x;
+        *key++ = y;
         hash = mix(hash, (std::uint64_t(std::uint32_t(x)) << 32) ^ std::uint32_t(y) ^ (std::uint64_t(e.type) << 61));
     }
     hash ^= hash >> 33;
     hash *= 0xff51afd7ed558ccdull;
     hash ^= hash >> 33;
     return hash;
+}
+
+// The sprite of the subpath's shape, rasterised now when it is the first of its shape.
+std::size_t ModulePainter::spriteOf(QPainter& painter, const Subpath& subpath)
+{
+    // A subpath whose elements lie exactly where those of a sprite just stamped lie has that
+    // sprite's key, so the key need not be worked out.
+    std::size_t index = noSprite;
+    for (const std::size_t recent : m_recent) {
+        if (recent != noSprite && sameShape(subpath, m_sprites[recent])) {
+            index = recent;
+            break;
+        }
+    }
+    if (index == noSprite) {
+        const std::uint64_t hash = makeKey(subpath);
+        index = findSprite(hash);
+        if (index == noSprite) {
+            Sprite sprite;
+            sprite.source = subpath;
+            sprite.keyOffset = m_keys.size();
+            sprite.keySize = m_key.size();
+            m_keys.insert(m_keys.end(), m_key.begin(), m_key.end());
+            const auto found = m_firstByHash.find(hash);
+            if (found != m_firstByHash.end())
+                sprite.next = found->second;
+            rasterise(painter, subpath, sprite);
+            index = m_sprites.size();
+            m_sprites.push_back(sprite);
+            m_firstByHash[hash] = index;
+        }
+    }
+    if (m_recent[0] != index) {
+        std::size_t* last = std::find(std::begin(m_recent), std::end(m_recent) - 1, index);
+        std::copy_backward(std::begin(m_recent), last, last + 1);
+        m_recent[0] = index;
+    }
+    return index;
+}
+
+bool ModulePainter::sameShape(const Subpath& subpath, const Sprite& sprite) const
+{
+    const Subpath& source = sprite.source;
+    if (subpath.endElement - subpath.firstElement != source.endElement - source.firstElement ||
+        subpath.width != source.width || subpath.height != source.height)
+        return false;
+    const QPainterPath::Element* a = m_elements + subpath.firstElement;
+    const QPainterPath::Element* b = m_elements + source.firstElement;
+    const int count = subpath.endElement - subpath.firstElement;
+    const double ax = subpath.originX;
+    const double ay = subpath.originY;
+    const double bx = source.originX;
+    const double by = source.originY;
+    for (int k = 0; k < count; ++k) {
+        if (a[k].type != b[k].type || a[k].x - ax != b[k].x - bx || a[k].y - ay != b[k].y - by)
+            return false;
+    }
+    return true;
 }
 
 std::size_t ModulePainter::findSprite(std::uint64_t hash) const
@@ -213,23 +275,35 @@ std::size_t ModulePainter::findSprite(std::uint64_t hash) const
     return noSprite;
 }
 
-void ModulePainter::rasterise(QPainter& painter, const QPainterPath& outline, const Subpath& subpath, Sprite& sprite)
+void ModulePainter::rasterise(QPainter& painter, const Subpath& subpath, Sprite& sprite)
 {
     sprite.width = subpath.width;
     sprite.height = subpath.height;
     // The scratch image was cleared after the last shape; the shape lands in its top-left corner
     // with y up: sprite row = originY + height − y.
     painter.setTransform(QTransform(1, 0, 0, -1, -subpath.originX, subpath.originY + subpath.height));
-    painter.fillPath(subpathOf(outline, subpath.firstElement, subpath.endElement), Qt::black);
-    sprite.pixelOffset = m_coverage.size();
-    m_coverage.resize(m_coverage.size() + std::size_t(sprite.width) * std::size_t(sprite.height));
+    painter.fillPath(pathOfElements(m_elements, subpath.firstElement, subpath.endElement, Qt::WindingFill), Qt::black);
+    // Rows padded with zeros: four before and up to four after, so that the stamp may work in groups
+    // of four pixels aligned to the layer's columns.
+    sprite.stride = (sprite.width + 8 + 3) & ~3;
+    sprite.pixelOffset = m_coverage.size() + 4;
+    m_coverage.resize(m_coverage.size() + std::size_t(sprite.stride) * std::size_t(sprite.height), 0);
     std::uint8_t* into = m_coverage.data() + sprite.pixelOffset;
     const auto stride = std::size_t(m_scratch.bytesPerLine());
     // The painter draws straight into the image's memory; read and clear it through the same bytes.
     uchar* bits = const_cast<uchar*>(m_scratch.constBits());
+    sprite.spanOffset = m_spans.size();
     for (int row = 0; row < sprite.height; ++row) {
         uchar* line = bits + std::size_t(row) * stride;
-        std::memcpy(into + std::size_t(row) * std::size_t(sprite.width), line, std::size_t(sprite.width));
+        std::memcpy(into + std::size_t(row) * std::size_t(sprite.stride), line, std::size_t(sprite.width));
+        // The covered columns of the row: a turned or long shape leaves much of its box empty.
+        int first = 0;
+        while (first < sprite.width && line[first] == 0)
+            ++first;
+        int end = sprite.width;
+        while (end > first && line[end - 1] == 0)
+            --end;
+        m_spans.push_back({first, end});
         std::memset(line, 0, std::size_t(sprite.width));
     }
 }
@@ -240,23 +314,26 @@ void ModulePainter::stamp(const Sprite& sprite, int originX, int originY)
     const int top = side - (originY + sprite.height);
     const int rowBegin = std::max(0, -top);
     const int rowEnd = std::min(sprite.height, side - top);
-    const int columnBegin = std::max(0, -originX);
-    const int columnEnd = std::min(sprite.width, m_layer.width() - originX);
-    if (rowBegin >= rowEnd || columnBegin >= columnEnd)
+    if (rowBegin >= rowEnd)
         return;
     const std::uint8_t* coverage = m_coverage.data() + sprite.pixelOffset;
+    const std::pair<int, int>* spans = m_spans.data() + sprite.spanOffset;
+    const int width = m_layer.width();
     uchar* bits = m_layer.bits();
     const auto stride = std::size_t(m_layer.bytesPerLine());
     for (int row = rowBegin; row < rowEnd; ++row) {
-        const std::uint8_t* from = coverage + std::size_t(row) * std::size_t(sprite.width);
-        auto* to = reinterpret_cast<std::uint32_t*>(bits + std::size_t(top + row) * stride) + originX;
-        for (int column = columnBegin; column < columnEnd; ++column) {
-            const std::uint32_t a = from[column];
-            if (a == 0)
-                continue;
-            // Black, source-over, premultiplied.
-            to[column] = a == 255 ? 0xff000000u : (a << 24) + byteMul(to[column], 255 - a);
-        }
+        if (spans[row].first >= spans[row].second)
+            continue;
+        // The covered layer columns of the row, widened to groups of four that begin at a multiple
+        // of four, so that stamps touching the same pixels read and write them in the same groups;
+        // the zeros that pad the coverage leave the pixels under them as they are.
+        const int first = std::max(0, originX + spans[row].first) & ~3;
+        const int end = std::min(width, originX + spans[row].second);
+        if (first >= end)
+            continue;
+        const int count = std::min(width, (end + 3) & ~3) - first;
+        auto* to = reinterpret_cast<std::uint32_t*>(bits + std::size_t(top + row) * stride) + first;
+        PixelLines::blackOver(to, coverage + std::ptrdiff_t(row) * sprite.stride + (first - originX), count);
     }
 }
 

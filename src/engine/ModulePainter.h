@@ -6,11 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QPainter;
 
 namespace wux {
+
+class PathRecorder;
 
 // Fills a module outline in black, antialiased, into a layer of the y-up frame (y = 0 is the
 // bottom row of the image).
@@ -30,6 +33,10 @@ public:
 
     void fill(const QPainterPath& outline);
 
+    // Fills the recorded outline with the winding rule: the same picture as filling the path the
+    // same calls build, without building it.
+    void fill(const PathRecorder& outline);
+
     // Distinct shapes rasterised and subpaths stamped by the last fill.
     std::size_t spriteCount() const { return m_sprites.size(); }
     std::size_t stampCount() const { return m_stamps; }
@@ -47,30 +54,43 @@ private:
 
     struct Sprite
     {
+        Subpath source; // the subpath it was rasterised from
         std::size_t keyOffset = 0;
         std::size_t keySize = 0;
         std::size_t pixelOffset = 0;
         std::size_t next = noSprite; // the next sprite of the same hash
         int width = 0;
         int height = 0;
+        int stride = 0;             // coverage bytes per row, with zeros before and after
+        std::size_t spanOffset = 0; // the covered columns of each row
     };
 
     static constexpr std::size_t noSprite = std::size_t(-1);
 
-    std::vector<Subpath> split(const QPainterPath& outline, QPainterPath& rest, bool& oneWay) const;
-    std::uint64_t makeKey(const QPainterPath& outline, const Subpath& subpath);
+    void reset();
+    // Fills the elements; `outline` is the path they were read from, when there is one.
+    void fillElements(const QPainterPath::Element* elements, int count, Qt::FillRule rule, const QPainterPath* outline);
+    std::vector<Subpath> split(std::vector<int>& rest, bool& oneWay) const;
+    std::uint64_t makeKey(const Subpath& subpath);
+    bool sameShape(const Subpath& subpath, const Sprite& sprite) const;
+    std::size_t spriteOf(QPainter& painter, const Subpath& subpath);
     std::size_t findSprite(std::uint64_t hash) const;
-    void rasterise(QPainter& painter, const QPainterPath& outline, const Subpath& subpath, Sprite& sprite);
+    void rasterise(QPainter& painter, const Subpath& subpath, Sprite& sprite);
     void stamp(const Sprite& sprite, int originX, int originY);
     void fillWithPainter(const QPainterPath& path);
 
     QImage& m_layer;
+    std::vector<QPainterPath::Element> m_copy;         // the elements of a path to fill
+    const QPainterPath::Element* m_elements = nullptr; // the outline at hand
+    int m_count = 0;
     std::vector<Sprite> m_sprites;
-    std::vector<std::int32_t> m_keys;     // the elements of every sprite, quantised
-    std::vector<std::int32_t> m_key;      // the elements of the subpath at hand
-    std::vector<std::uint8_t> m_coverage; // the coverage of every sprite
+    std::vector<std::int32_t> m_keys;         // the elements of every sprite, quantised
+    std::vector<std::int32_t> m_key;          // the elements of the subpath at hand
+    std::vector<std::uint8_t> m_coverage;     // the coverage of every sprite
+    std::vector<std::pair<int, int>> m_spans; // the covered columns of every sprite row, first to end
     std::unordered_map<std::uint64_t, std::size_t> m_firstByHash;
     QImage m_scratch;
+    std::size_t m_recent[4] = {noSprite, noSprite, noSprite, noSprite}; // sprites last stamped, latest first
     std::size_t m_stamps = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "ModuleShapes.h"
 
 #include "ModuleMask.h"
+#include "PathRecorder.h"
 
 #include <QRectF>
 #include <QTransform>
@@ -19,6 +20,32 @@ constexpr std::uint8_t kLeft = 1;
 constexpr std::uint8_t kRight = 2;
 constexpr std::uint8_t kNextRow = 4;
 constexpr std::uint8_t kPreviousRow = 8;
+
+// The outline calls into a path.
+class PathSink
+{
+public:
+    explicit PathSink(QPainterPath& path)
+        : m_path(path)
+    {
+    }
+
+    void moveTo(const QPointF& point) { m_path.moveTo(point); }
+    void lineTo(const QPointF& point) { m_path.lineTo(point); }
+    void cubicTo(const QPointF& c1, const QPointF& c2, const QPointF& end) { m_path.cubicTo(c1, c2, end); }
+    void addRect(const QRectF& rect) { m_path.addRect(rect); }
+    void addRoundedRect(const QRectF& rect, qreal radius)
+    {
+        if (radius > 0)
+            m_path.addRoundedRect(rect, radius, radius, Qt::AbsoluteSize);
+        else
+            m_path.addRect(rect);
+    }
+    void reserve(int elements) { m_path.reserve(m_path.elementCount() + elements); }
+
+private:
+    QPainterPath& m_path;
+};
 
 bool drawable(const DrawGeometry& g, const std::uint8_t* mask)
 {
@@ -52,26 +79,31 @@ QTransform turnAbout(QPointF centre, qreal degrees)
     return turn;
 }
 
-// Adds the outline's elements to a path, each point mapped through a transform.
-class Pen
+// Adds the outline's elements to a sink, each point mapped through a transform.
+template <typename Sink> class Pen
 {
 public:
-    explicit Pen(QPainterPath& path, const QTransform& turn = QTransform())
-        : m_path(path)
+    explicit Pen(Sink& sink, const QTransform& turn = QTransform())
+        : m_sink(sink)
         , m_turn(turn)
+        , m_identity(turn.isIdentity())
     {
     }
 
-    void move(qreal x, qreal y) { m_path.moveTo(m_turn.map(QPointF(x, y))); }
-    void line(qreal x, qreal y) { m_path.lineTo(m_turn.map(QPointF(x, y))); }
+    void move(qreal x, qreal y) { m_sink.moveTo(map(x, y)); }
+    void line(qreal x, qreal y) { m_sink.lineTo(map(x, y)); }
     void cubic(qreal x1, qreal y1, qreal x2, qreal y2, qreal x, qreal y)
     {
-        m_path.cubicTo(m_turn.map(QPointF(x1, y1)), m_turn.map(QPointF(x2, y2)), m_turn.map(QPointF(x, y)));
+        m_sink.cubicTo(map(x1, y1), map(x2, y2), map(x, y));
     }
 
 private:
-    QPainterPath& m_path;
+    // An identity transform maps every point to itself.
+    QPointF map(qreal x, qreal y) const { return m_identity ? QPointF(x, y) : m_turn.map(QPointF(x, y)); }
+
+    Sink& m_sink;
     QTransform m_turn;
+    bool m_identity;
 };
 
 // One outline made once and added moved (and turned) for every module, so the shape's curves are
@@ -86,24 +118,32 @@ public:
             m_elements.push_back(shape.elementAt(k));
     }
 
-    void addTo(QPainterPath& path, const QTransform& place) const
+    template <typename Sink> void addTo(Sink& sink, const QTransform& place) const
     {
+        // No transform and a translation map as QTransform maps them, without the call.
+        const QTransform::TransformationType type = place.type();
+        const qreal dx = place.dx();
+        const qreal dy = place.dy();
+        const auto map = [&](const QPainterPath::Element& e) {
+            if (type == QTransform::TxNone)
+                return QPointF(e.x, e.y);
+            if (type == QTransform::TxTranslate)
+                return QPointF(e.x + dx, e.y + dy);
+            return place.map(QPointF(e.x, e.y));
+        };
         const std::size_t count = m_elements.size();
         for (std::size_t k = 0; k < count; ++k) {
             const QPainterPath::Element& e = m_elements[k];
             switch (e.type) {
             case QPainterPath::MoveToElement:
-                path.moveTo(place.map(QPointF(e.x, e.y)));
+                sink.moveTo(map(e));
                 break;
             case QPainterPath::LineToElement:
-                path.lineTo(place.map(QPointF(e.x, e.y)));
+                sink.lineTo(map(e));
                 break;
             case QPainterPath::CurveToElement:
                 if (k + 2 < count) {
-                    const QPainterPath::Element& c2 = m_elements[k + 1];
-                    const QPainterPath::Element& end = m_elements[k + 2];
-                    path.cubicTo(place.map(QPointF(e.x, e.y)), place.map(QPointF(c2.x, c2.y)),
-                                 place.map(QPointF(end.x, end.y)));
+                    sink.cubicTo(map(e), map(m_elements[k + 1]), map(m_elements[k + 2]));
                     k += 2;
                 }
                 break;
@@ -117,7 +157,8 @@ private:
     std::vector<QPainterPath::Element> m_elements;
 };
 
-void appendPoint(Pen& pen, QSizeF size, QPointF origin, float radius, std::uint8_t roundness)
+template <typename Sink>
+void appendPoint(Pen<Sink>& pen, QSizeF size, QPointF origin, float radius, std::uint8_t roundness)
 {
     const qreal x = origin.x();
     const qreal y = origin.y();
@@ -156,33 +197,31 @@ void appendPoint(Pen& pen, QSizeF size, QPointF origin, float radius, std::uint8
     }
 }
 
-void appendPoint(QPainterPath& path, QSizeF size, QPointF origin, float radius, std::uint8_t roundness)
+template <typename Sink> void appendPoint(Sink& sink, QSizeF size, QPointF origin, float radius, std::uint8_t roundness)
 {
-    Pen pen(path);
+    Pen pen(sink);
     appendPoint(pen, size, origin, radius, roundness);
 }
 
-void appendTurnedPoint(QPainterPath& path, QSizeF size, QPointF origin, float radius, std::uint8_t roundness,
-                       int degrees, QPointF anchor)
+template <typename Sink>
+void appendTurnedPoint(Sink& sink, QSizeF size, QPointF origin, float radius, std::uint8_t roundness, int degrees,
+                       QPointF anchor)
 {
     if (degrees <= 0) {
-        appendPoint(path, size, origin, radius, roundness);
+        appendPoint(sink, size, origin, radius, roundness);
         return;
     }
     const QPointF centre(origin.x() + size.width() * anchor.x(), origin.y() + size.height() * anchor.y());
-    Pen pen(path, turnAbout(centre, degrees));
+    Pen pen(sink, turnAbout(centre, degrees));
     appendPoint(pen, size, origin, radius, roundness);
 }
 
 // The platform's rounded rectangle: both radii absolute, at most half the shorter side.
-void addPlatformRoundedRect(QPainterPath& path, const QRectF& rect, qreal radius)
+template <typename Sink> void addPlatformRoundedRect(Sink& sink, const QRectF& rect, qreal radius)
 {
     const qreal limit = std::min(rect.width(), rect.height()) / 2;
     const qreal r = std::isfinite(radius) ? std::clamp(radius, qreal(0), std::max(qreal(0), limit)) : 0;
-    if (r > 0)
-        path.addRoundedRect(rect, r, r, Qt::AbsoluteSize);
-    else
-        path.addRect(rect);
+    sink.addRoundedRect(rect, r);
 }
 
 // The turn that makes a single-neighbour shape's full bottom edge face that neighbour.
@@ -208,18 +247,18 @@ bool hasOneNeighbour(std::uint8_t maskByte)
 
 // Dark modules with at least one dark neighbour, as squares with corners by neighbours; skip says
 // which further modules stay free.
-template <typename Skip>
-void drawConnectedModules(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes, Skip skip)
+template <typename Sink, typename Skip>
+void drawConnectedModules(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes, Skip skip)
 {
     if (!drawable(g, bytes))
         return;
     const ModuleMask mask(bytes, g.width);
     const qreal s = g.evenSide();
-    path.reserve(path.elementCount() + int(mask.darkCount()) * 17);
+    sink.reserve(int(mask.darkCount()) * 17);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
         if (byte <= kDark || skip(row, column))
             return;
-        appendPoint(path, QSizeF(s, s), QPointF(std::ceil(g.cellX(column)), std::ceil(g.cellY(row))), g.radius,
+        appendPoint(sink, QSizeF(s, s), QPointF(std::ceil(g.cellX(column)), std::ceil(g.cellY(row))), g.radius,
                     cornersByNeighbours(byte));
     });
 }
@@ -271,9 +310,9 @@ void walkRuns(const DrawGeometry& g, const ModuleMask& mask, int rowStep, int co
     }
 }
 
-void reserveFor(QPainterPath& path, const ModuleMask& mask, int elementsPerModule)
+template <typename Sink> void reserveFor(Sink& sink, const ModuleMask& mask, int elementsPerModule)
 {
-    path.reserve(path.elementCount() + int(mask.darkCount()) * elementsPerModule);
+    sink.reserve(int(mask.darkCount()) * elementsPerModule);
 }
 
 } // namespace
@@ -282,7 +321,8 @@ QPainterPath drawPointWithSize(QSizeF size, QPointF origin, float radius, std::u
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    appendPoint(path, size, origin, radius, roundness);
+    PathSink sink(path);
+    appendPoint(sink, size, origin, radius, roundness);
     return path;
 }
 
@@ -291,7 +331,8 @@ QPainterPath drawPointWithSize(QSizeF size, QPointF origin, float radius, std::u
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    appendTurnedPoint(path, size, origin, radius, roundness, degrees, anchor);
+    PathSink sink(path);
+    appendTurnedPoint(sink, size, origin, radius, roundness, degrees, anchor);
     return path;
 }
 
@@ -313,19 +354,21 @@ std::uint8_t cornersByNeighbours(std::uint8_t maskByte)
     return corners;
 }
 
-void drawClassicQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+namespace {
+
+template <typename Sink> void classic(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
     const ModuleMask mask(bytes, g.width);
     const qreal side = std::ceil(g.pixelResolution);
-    reserveFor(path, mask, 5);
+    reserveFor(sink, mask, 5);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
-        path.addRect(QRectF(std::ceil(g.cellX(column)), std::ceil(g.cellY(row)), side, side));
+        sink.addRect(QRectF(std::ceil(g.cellX(column)), std::ceil(g.cellY(row)), side, side));
     });
 }
 
-void drawRoundedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void rounded(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
@@ -333,14 +376,14 @@ void drawRoundedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
     const qreal s = g.evenSide();
     const qreal top = qreal(g.border) + qreal(g.width) * qreal(g.pixelResolution);
     const bool fillets = g.pixelStyle == 5;
-    reserveFor(path, mask, fillets ? 30 : 17);
+    reserveFor(sink, mask, fillets ? 30 : 17);
     for (int row = 0; row < g.width; ++row) {
         for (int column = 0; column < g.width; ++column) {
             if (leftOut(g, row, column))
                 continue;
             const std::uint8_t byte = mask.at(row, column);
             if (byte >= kDark) {
-                appendPoint(path, QSizeF(s, s), QPointF(qreal(g.border) + column * s, top - (row + 1) * s), g.radius,
+                appendPoint(sink, QSizeF(s, s), QPointF(qreal(g.border) + column * s, top - (row + 1) * s), g.radius,
                             cornersByNeighbours(byte));
                 continue;
             }
@@ -352,7 +395,7 @@ void drawRoundedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
             const qreal h = std::ceil(s / 2);
             const qreal v = qreal(g.radius) * h;
             const auto fillet = [&](int degrees) {
-                Pen pen(path, turnAbout(QPointF(x + h, y + h), degrees));
+                Pen pen(sink, turnAbout(QPointF(x + h, y + h), degrees));
                 pen.move(x + h, y);
                 pen.line(x + s, y);
                 pen.line(x + s, y + h);
@@ -374,7 +417,7 @@ void drawRoundedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
     }
 }
 
-void drawSeparatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void separated(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
@@ -382,14 +425,14 @@ void drawSeparatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::u
     const qreal pr = g.pixelResolution;
     const qreal gap = 0.05 * pr;
     const qreal side = pr - 2 * gap;
-    reserveFor(path, mask, 17);
+    reserveFor(sink, mask, 17);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
-        appendPoint(path, QSizeF(side, side), QPointF(std::ceil(g.cellX(column) + gap), std::ceil(g.cellY(row) + gap)),
+        appendPoint(sink, QSizeF(side, side), QPointF(std::ceil(g.cellX(column) + gap), std::ceil(g.cellY(row) + gap)),
                     g.radius, AllCorners);
     });
 }
 
-void drawChainedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void chained(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
@@ -399,37 +442,38 @@ void drawChainedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
     const qreal side = pr - 2 * gap;
     const qreal a = std::floor(pr / 2);
     const qreal c = std::floor(pr / 4);
-    reserveFor(path, mask, 18 + 4 * 5);
+    reserveFor(sink, mask, 18 + 4 * 5);
     QPainterPath square;
-    addPlatformRoundedRect(square, QRectF(0, 0, side, side), g.pointRadius);
+    PathSink squareSink(square);
+    addPlatformRoundedRect(squareSink, QRectF(0, 0, side, side), g.pointRadius);
     const Stamp stamp(square);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
         const qreal x = g.cellX(column) + gap;
         const qreal y = g.cellY(row) + gap;
-        stamp.addTo(path, QTransform::fromTranslate(x, y));
+        stamp.addTo(sink, QTransform::fromTranslate(x, y));
         if (byte & kPreviousRow)
-            path.addRect(QRectF(x + std::ceil(c - gap), y + std::ceil(a - gap), a, a));
+            sink.addRect(QRectF(x + std::ceil(c - gap), y + std::ceil(a - gap), a, a));
         if (byte & kNextRow)
-            path.addRect(QRectF(x + std::ceil(c - gap), y - gap - 1, a, a));
+            sink.addRect(QRectF(x + std::ceil(c - gap), y - gap - 1, a, a));
         if (byte & kRight)
-            path.addRect(QRectF(x + std::ceil(a - gap), y + std::floor(c - gap), a, a));
+            sink.addRect(QRectF(x + std::ceil(a - gap), y + std::floor(c - gap), a, a));
         if (byte & kLeft)
-            path.addRect(QRectF(x - gap - 1, y + std::floor(c - gap), a, a));
+            sink.addRect(QRectF(x - gap - 1, y + std::floor(c - gap), a, a));
     });
 }
 
-void drawValentineQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void valentine(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     // The finder centres stay free for hearts whatever the finder style.
-    drawConnectedModules(path, g, bytes, [&g](int row, int column) { return inFinderCentre(g.width, row, column); });
+    drawConnectedModules(sink, g, bytes, [&g](int row, int column) { return inFinderCentre(g.width, row, column); });
 }
 
-void drawEasterQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void easter(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
-    drawConnectedModules(path, g, bytes, [](int, int) { return false; });
+    drawConnectedModules(sink, g, bytes, [](int, int) { return false; });
 }
 
-void drawTiledQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void tiled(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
@@ -437,19 +481,20 @@ void drawTiledQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8
     const qreal pr = g.pixelResolution;
     const qreal gap = 0.05 * pr;
     const qreal tile = 0.45 * pr;
-    reserveFor(path, mask, 4 * 17);
+    reserveFor(sink, mask, 4 * 17);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
         const qreal x = g.cellX(column) + gap;
         const qreal y = g.cellY(row) + gap;
         for (int p = 0; p < 2; ++p) {
             for (int q = 0; q < 2; ++q)
-                appendPoint(path, QSizeF(tile, tile), QPointF(x + p * 0.5 * pr, y + q * 0.5 * pr), g.radius,
+                appendPoint(sink, QSizeF(tile, tile), QPointF(x + p * 0.5 * pr, y + q * 0.5 * pr), g.radius,
                             AllCorners);
         }
     });
 }
 
-void drawRotatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes, RandomSource& random)
+template <typename Sink>
+void rotated(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes, RandomSource& random)
 {
     if (!drawable(g, bytes))
         return;
@@ -457,29 +502,30 @@ void drawRotatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uin
     const qreal pr = g.pixelResolution;
     const qreal gap = 0.05 * pr;
     const qreal side = pr - 2 * gap;
-    reserveFor(path, mask, 18);
+    reserveFor(sink, mask, 18);
     QPainterPath square;
-    addPlatformRoundedRect(square, QRectF(0, 0, side, side), g.pointRadius);
+    PathSink squareSink(square);
+    addPlatformRoundedRect(squareSink, QRectF(0, 0, side, side), g.pointRadius);
     const Stamp stamp(square);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
         const QRectF rect(std::ceil(g.cellX(column) + gap), std::ceil(g.cellY(row) + gap), side, side);
         const int degrees = int(random.uniform(30)) - 15;
         if (degrees == 0) {
-            addPlatformRoundedRect(path, rect, g.pointRadius);
+            addPlatformRoundedRect(sink, rect, g.pointRadius);
             return;
         }
         const QPointF centre(rect.x() + (pr - gap) / 2, rect.y() + (pr - gap) / 2);
-        stamp.addTo(path, QTransform::fromTranslate(rect.x(), rect.y()) * turnAbout(centre, degrees));
+        stamp.addTo(sink, QTransform::fromTranslate(rect.x(), rect.y()) * turnAbout(centre, degrees));
     });
 }
 
-void drawTriangledQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void triangled(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
     const ModuleMask mask(bytes, g.width);
     const qreal s = g.evenSide();
-    reserveFor(path, mask, 5);
+    reserveFor(sink, mask, 5);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
         const qreal x = g.cellX(column);
         const qreal y = g.cellY(row);
@@ -489,11 +535,11 @@ void drawTriangledQRCode(QPainterPath& path, const DrawGeometry& g, const std::u
         else if (byte == kDark)
             degrees = ((row * column) % 4) * 90;
         if (degrees < 0) {
-            path.addRect(QRectF(x, y, s, s));
+            sink.addRect(QRectF(x, y, s, s));
             return;
         }
         // The cell without the triangle above the line from mid-left to top-right, counter-clockwise.
-        Pen pen(path, turnAbout(QPointF(x + s / 2, y + s / 2), degrees));
+        Pen pen(sink, turnAbout(QPointF(x + s / 2, y + s / 2), degrees));
         pen.move(x, y);
         pen.line(x + s, y);
         pen.line(x + s, y + s);
@@ -502,70 +548,70 @@ void drawTriangledQRCode(QPainterPath& path, const DrawGeometry& g, const std::u
     });
 }
 
-void drawQuarterCircleQRcode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void quarterCircles(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
     const ModuleMask mask(bytes, g.width);
     const qreal s = g.evenSide();
     const qreal h = std::ceil(s / 2);
-    reserveFor(path, mask, 17);
+    reserveFor(sink, mask, 17);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t byte) {
         const qreal x = g.cellX(column);
         const qreal y = g.cellY(row);
         const bool across = (byte & (kLeft | kRight)) == (kLeft | kRight) ||
             (byte & (kNextRow | kPreviousRow)) == (kNextRow | kPreviousRow);
         if (across) {
-            path.addRect(QRectF(x, y, s, s));
+            sink.addRect(QRectF(x, y, s, s));
         } else if (hasOneNeighbour(byte)) {
             // Quarter disc with full bottom and right edges, counter-clockwise.
-            Pen pen(path, turnAbout(QPointF(x + h, y + h), turnTowardsNeighbour(byte)));
+            Pen pen(sink, turnAbout(QPointF(x + h, y + h), turnTowardsNeighbour(byte)));
             pen.move(x, y);
             pen.line(x + s, y);
             pen.line(x + s, y + s);
             pen.cubic(x + h, y + s, x, y + h, x, y);
         } else if (byte == kDark) {
             // Leaf from the bottom-left to the top-right corner, counter-clockwise.
-            Pen pen(path);
+            Pen pen(sink);
             pen.move(x, y);
             pen.cubic(x + s - h, y, x + s, y, x + s, y + s);
             pen.cubic(x + h, y + s, x, y + s, x, y);
         } else {
             // Two neighbours meeting at a corner: the outer corner rounded.
-            appendPoint(path, QSizeF(s, s), QPointF(x, y), g.radius, cornersByNeighbours(byte));
+            appendPoint(sink, QSizeF(s, s), QPointF(x, y), g.radius, cornersByNeighbours(byte));
         }
     });
 }
 
-void drawHorizontalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void horizontalStripes(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
     const ModuleMask mask(bytes, g.width);
     const qreal gap = std::max(1.0, std::floor(0.05 * qreal(g.pixelResolution)));
     const qreal c = std::ceil(g.pixelResolution);
-    reserveFor(path, mask, 17);
+    reserveFor(sink, mask, 17);
     walkRuns(g, mask, 0, 1, [&](int row, int column, int, int, int count) {
-        appendPoint(path, QSizeF(count * c, c - 2 * gap), QPointF(g.cellX(column), g.cellY(row) + gap), g.radius,
+        appendPoint(sink, QSizeF(count * c, c - 2 * gap), QPointF(g.cellX(column), g.cellY(row) + gap), g.radius,
                     AllCorners);
     });
 }
 
-void drawVerticalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void verticalStripes(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
     const ModuleMask mask(bytes, g.width);
     const qreal gap = std::max(1.0, std::floor(0.05 * qreal(g.pixelResolution)));
     const qreal c = std::ceil(g.pixelResolution);
-    reserveFor(path, mask, 17);
+    reserveFor(sink, mask, 17);
     walkRuns(g, mask, 1, 0, [&](int, int column, int lastRow, int, int count) {
-        appendPoint(path, QSizeF(c - 2 * gap, count * c), QPointF(g.cellX(column) + gap, g.cellY(lastRow)), g.radius,
+        appendPoint(sink, QSizeF(c - 2 * gap, count * c), QPointF(g.cellX(column) + gap, g.cellY(lastRow)), g.radius,
                     AllCorners);
     });
 }
 
-void drawDiagonalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void diagonalStripes(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
@@ -573,14 +619,14 @@ void drawDiagonalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const 
     const qreal pr = g.pixelResolution;
     const qreal d = pr * std::sqrt(2.0);
     const qreal e = 0.6 * std::ceil(pr);
-    reserveFor(path, mask, 17);
+    reserveFor(sink, mask, 17);
     walkRuns(g, mask, 1, -1, [&](int, int, int lastRow, int lastColumn, int count) {
         const QPointF corner(g.cellX(lastColumn) - (pr - d) / 2, g.cellY(lastRow) - (pr - e) / 2);
-        appendTurnedPoint(path, QSizeF(count * d, e), corner, g.radius, AllCorners, 45, QPointF(0, 0));
+        appendTurnedPoint(sink, QSizeF(count * d, e), corner, g.radius, AllCorners, 45, QPointF(0, 0));
     });
 }
 
-void drawDiagonalStripedRotatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* bytes)
+template <typename Sink> void diagonalStripesTurned(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
         return;
@@ -588,64 +634,162 @@ void drawDiagonalStripedRotatedQRCode(QPainterPath& path, const DrawGeometry& g,
     const qreal pr = g.pixelResolution;
     const qreal d = pr * std::sqrt(2.0);
     const qreal e = 0.6 * std::ceil(pr);
-    reserveFor(path, mask, 17);
+    reserveFor(sink, mask, 17);
     walkRuns(g, mask, 1, 1, [&](int row, int column, int, int, int count) {
         const QPointF origin(g.cellX(column) - (pr - d) / 2, g.cellY(row) + 1.5 * (pr - e));
-        appendTurnedPoint(path, QSizeF(count * d, e), origin, g.radius, AllCorners, 315, QPointF(0, 1));
+        appendTurnedPoint(sink, QSizeF(count * d, e), origin, g.radius, AllCorners, 315, QPointF(0, 1));
     });
 }
+
+template <typename Sink>
+void shapesOfStyle(Sink& sink, const DrawGeometry& g, const std::uint8_t* mask, RandomSource& random)
+{
+    if (!drawable(g, mask))
+        return;
+    switch (g.pixelStyle) {
+    case 1:
+        separated(sink, g, mask);
+        break;
+    case 2:
+        chained(sink, g, mask);
+        break;
+    case 3:
+        valentine(sink, g, mask);
+        break;
+    case 4:
+        easter(sink, g, mask);
+        break;
+    case 6:
+        tiled(sink, g, mask);
+        break;
+    case 7:
+        rotated(sink, g, mask, random);
+        break;
+    case 8:
+        triangled(sink, g, mask);
+        break;
+    case 9:
+        quarterCircles(sink, g, mask);
+        break;
+    case 10:
+        horizontalStripes(sink, g, mask);
+        break;
+    case 11:
+        verticalStripes(sink, g, mask);
+        break;
+    case 12:
+        diagonalStripes(sink, g, mask);
+        break;
+    case 13:
+        diagonalStripesTurned(sink, g, mask);
+        break;
+    default:
+        if (g.pointRadius > 0)
+            rounded(sink, g, mask);
+        else
+            classic(sink, g, mask);
+        break;
+    }
+}
+
+} // namespace
 
 QPainterPath moduleShapesPath(const DrawGeometry& g, const std::uint8_t* mask, RandomSource& random)
 {
     QPainterPath path;
     path.setFillRule(Qt::WindingFill);
-    if (!drawable(g, mask))
-        return path;
-    switch (g.pixelStyle) {
-    case 1:
-        drawSeparatedQRCode(path, g, mask);
-        break;
-    case 2:
-        drawChainedQRCode(path, g, mask);
-        break;
-    case 3:
-        drawValentineQRCode(path, g, mask);
-        break;
-    case 4:
-        drawEasterQRCode(path, g, mask);
-        break;
-    case 6:
-        drawTiledQRCode(path, g, mask);
-        break;
-    case 7:
-        drawRotatedQRCode(path, g, mask, random);
-        break;
-    case 8:
-        drawTriangledQRCode(path, g, mask);
-        break;
-    case 9:
-        drawQuarterCircleQRcode(path, g, mask);
-        break;
-    case 10:
-        drawHorizontalStripedQRCode(path, g, mask);
-        break;
-    case 11:
-        drawVerticalStripedQRCode(path, g, mask);
-        break;
-    case 12:
-        drawDiagonalStripedQRCode(path, g, mask);
-        break;
-    case 13:
-        drawDiagonalStripedRotatedQRCode(path, g, mask);
-        break;
-    default:
-        if (g.pointRadius > 0)
-            drawRoundedQRCode(path, g, mask);
-        else
-            drawClassicQRCode(path, g, mask);
-        break;
-    }
+    PathSink sink(path);
+    shapesOfStyle(sink, g, mask, random);
     return path;
+}
+
+void moduleShapes(PathRecorder& recorder, const DrawGeometry& g, const std::uint8_t* mask, RandomSource& random)
+{
+    shapesOfStyle(recorder, g, mask, random);
+}
+
+void drawClassicQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    classic(sink, g, mask);
+}
+
+void drawRoundedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    rounded(sink, g, mask);
+}
+
+void drawSeparatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    separated(sink, g, mask);
+}
+
+void drawChainedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    chained(sink, g, mask);
+}
+
+void drawValentineQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    valentine(sink, g, mask);
+}
+
+void drawEasterQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    easter(sink, g, mask);
+}
+
+void drawTiledQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    tiled(sink, g, mask);
+}
+
+void drawTriangledQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    triangled(sink, g, mask);
+}
+
+void drawQuarterCircleQRcode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    quarterCircles(sink, g, mask);
+}
+
+void drawHorizontalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    horizontalStripes(sink, g, mask);
+}
+
+void drawVerticalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    verticalStripes(sink, g, mask);
+}
+
+void drawDiagonalStripedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    diagonalStripes(sink, g, mask);
+}
+
+void drawDiagonalStripedRotatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask)
+{
+    PathSink sink(path);
+    diagonalStripesTurned(sink, g, mask);
+}
+
+void drawRotatedQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask, RandomSource& random)
+{
+    PathSink sink(path);
+    rotated(sink, g, mask, random);
 }
 
 } // namespace wux

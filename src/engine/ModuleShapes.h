@@ -11,6 +11,8 @@
 
 namespace wux {
 
+class PathRecorder;
+
 // Corner bits of a module outline.
 enum ModuleCorner : std::uint8_t {
     BottomRightCorner = 1,
@@ -37,6 +39,8 @@ std::uint8_t cornersByNeighbours(std::uint8_t maskByte);
 // not 0). Every subpath runs counter-clockwise and the path has the winding fill rule, so filling it
 // once covers what filling each shape on its own covers. Empty without a mask or a size.
 QPainterPath moduleShapesPath(const DrawGeometry& g, const std::uint8_t* mask, RandomSource& random);
+// The same shapes into a recorder, which then holds moduleShapesPath's elements.
+void moduleShapes(PathRecorder& recorder, const DrawGeometry& g, const std::uint8_t* mask, RandomSource& random);
 
 // One routine per pixel style; each appends its shapes to path. mask holds g.width × g.width bytes.
 void drawClassicQRCode(QPainterPath& path, const DrawGeometry& g, const std::uint8_t* mask);

@@ -7,6 +7,7 @@
 #include "LogoPlacement.h"
 #include "ModulePainter.h"
 #include "ModuleShapes.h"
+#include "PathRecorder.h"
 #include "PdfWriter.h"
 #include "SeasonalImages.h"
 #include "ShadowEffect.h"
@@ -107,15 +108,12 @@ void reuseOrNewLayer(QImage& layer, const DrawGeometry& g)
     layer.fill(Qt::transparent);
 }
 
-// An opaque layer drawn 1:1 over white is the layer itself: copied when every pixel of it is opaque.
-bool copyOpaqueLayer(QImage& into, const QImage& layer)
+bool isOpaqueLayer(const QImage& layer)
 {
-    const auto format = QImage::Format_ARGB32_Premultiplied;
-    if (into.format() != format || layer.format() != format || layer.size() != into.size())
+    if (layer.format() != QImage::Format_ARGB32_Premultiplied)
         return false;
-    const int width = into.width();
-    const int height = into.height();
-    for (int y = 0; y < height; ++y) {
+    const int width = layer.width();
+    for (int y = 0; y < layer.height(); ++y) {
         const auto* from = reinterpret_cast<const std::uint32_t*>(layer.constScanLine(y));
         std::uint32_t all = 0xff000000u;
         for (int x = 0; x < width; ++x)
@@ -123,7 +121,17 @@ bool copyOpaqueLayer(QImage& into, const QImage& layer)
         if ((all >> 24) != 0xffu)
             return false;
     }
-    for (int y = 0; y < height; ++y)
+    return true;
+}
+
+// An opaque layer drawn 1:1 over white is the layer itself: copied when it is opaque.
+bool copyOpaqueLayer(QImage& into, const QImage& layer, bool opaque)
+{
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    if (!opaque || into.format() != format || layer.format() != format || layer.size() != into.size())
+        return false;
+    const int width = into.width();
+    for (int y = 0; y < into.height(); ++y)
         std::copy_n(reinterpret_cast<const std::uint32_t*>(layer.constScanLine(y)), width,
                     reinterpret_cast<std::uint32_t*>(into.scanLine(y)));
     return true;
@@ -139,20 +147,52 @@ bool composeColoredCode(QImage& into, const QImage& color, const QImage& shapes)
         return false;
     const int width = into.width();
     const int height = into.height();
-    for (int y = 0; y < height; ++y) {
-        auto* to = reinterpret_cast<std::uint32_t*>(into.scanLine(y));
-        const auto* c = reinterpret_cast<const std::uint32_t*>(color.constScanLine(y));
-        const auto* m = reinterpret_cast<const std::uint32_t*>(shapes.constScanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const std::uint32_t mask = m[x] >> 24;
-            if (mask == 0) {
-                to[x] = 0;
-                continue;
-            }
-            const std::uint32_t over = c[x] + byteMul(0xffffffffu, 255 - (c[x] >> 24));
-            to[x] = mask == 255 ? over : byteMul(over, mask);
-        }
-    }
+    for (int y = 0; y < height; ++y)
+        PixelLines::cutToShapes(reinterpret_cast<std::uint32_t*>(into.scanLine(y)),
+                                reinterpret_cast<const std::uint32_t*>(color.constScanLine(y)),
+                                reinterpret_cast<const std::uint32_t*>(shapes.constScanLine(y)), width);
+    return true;
+}
+
+// The hole image (white outside the shapes, transparent inside: 255 minus the shapes' alpha) drawn
+// over the colour layer, after the inner shadow when there is one: the picture of the painter
+// drawing the shade and the hole image over the layer, in one pass; with `cut`, the colour cut to
+// the shapes too, as composeColoredCode makes it. False when the layers do not match.
+bool whitenOutsideShapes(QImage& color, const QImage* shade, const QImage& shapes, QImage* cut)
+{
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    const auto matches = [&](const QImage* image) {
+        return !image || (image->format() == format && image->size() == color.size());
+    };
+    if (color.format() != format || !matches(&shapes) || !matches(shade) || !matches(cut))
+        return false;
+    const int width = color.width();
+    const auto line = [](const QImage* image, int y) {
+        return image ? reinterpret_cast<const std::uint32_t*>(image->constScanLine(y)) : nullptr;
+    };
+    for (int y = 0; y < color.height(); ++y)
+        PixelLines::whitenOutside(reinterpret_cast<std::uint32_t*>(color.scanLine(y)), line(&shapes, y), line(shade, y),
+                                  cut ? reinterpret_cast<std::uint32_t*>(cut->scanLine(y)) : nullptr, width);
+    return true;
+}
+
+// The shadow layer (when there is one) and the image drawn source-over a picture of their size, in
+// one pass; with `under`, over that picture instead, into `into`. False when the images do not
+// match.
+bool drawOverWithShadow(QImage& into, const QImage* under, const QImage* shade, const QImage& image)
+{
+    const auto format = QImage::Format_ARGB32_Premultiplied;
+    const auto matches = [&](const QImage* layer) {
+        return !layer || (layer->format() == format && layer->size() == into.size());
+    };
+    if (into.format() != format || !matches(&image) || !matches(under) || !matches(shade))
+        return false;
+    const auto line = [](const QImage* layer, int y) {
+        return layer ? reinterpret_cast<const std::uint32_t*>(layer->constScanLine(y)) : nullptr;
+    };
+    for (int y = 0; y < into.height(); ++y)
+        PixelLines::drawOver(reinterpret_cast<std::uint32_t*>(into.scanLine(y)), line(under, y), line(shade, y),
+                             line(&image, y), into.width());
     return true;
 }
 
@@ -520,10 +560,41 @@ void QRDraw::setPixelsPerRow(qint32 width)
     Q_EMIT pixelsPerRowChanged();
 }
 
-void QRDraw::setQrCodeBezierPath(const QPainterPath& path)
+void QRDraw::setModuleOutline(const DrawGeometry& g, std::vector<std::uint32_t> draws, QPainterPath finderOutline)
 {
-    m_qrCodeBezierPath = path;
+    // The same inputs draw the same shapes, so the shadows they cast are kept.
+    const std::uint8_t* mask = m_qrFilter->filter();
+    const std::size_t modules = std::size_t(g.width) * std::size_t(g.width);
+    const ControlPoints* finders = m_mainControlPoints.get();
+    const QRPoint* points = finders ? finders->points() : nullptr;
+    const std::size_t pointCount = points ? std::size_t(finders->pointCount()) : 0;
+    const bool sameShapes = m_shapesGeneration != 0 && g == m_outlineGeometry && modules == m_outlineMask.size() &&
+        std::equal(mask, mask + modules, m_outlineMask.begin()) && draws == m_outlineDraws &&
+        std::equal(points, points + pointCount, m_outlineFinders.begin(), m_outlineFinders.end());
+    if (!sameShapes)
+        ++m_shapesGeneration;
+    m_outlineGeometry = g;
+    m_outlineMask.assign(mask, mask + modules);
+    m_outlineDraws = std::move(draws);
+    m_outlineFinders.assign(points, points + pointCount);
+    m_finderOutline = std::move(finderOutline);
+    m_qrCodeBezierPath = QPainterPath();
+    m_outlineMade = false;
     Q_EMIT qrCodeBezierPathChanged();
+}
+
+const QPainterPath& QRDraw::qrCodeBezierPath() const
+{
+    if (!m_outlineMade) {
+        // The module shapes again with the numbers they drew, then the finder outlines.
+        ReplayRandomSource replay(m_outlineDraws);
+        QPainterPath outline = moduleShapesPath(m_outlineGeometry, m_outlineMask.data(), replay);
+        outline.setFillRule(Qt::WindingFill);
+        outline.addPath(m_finderOutline);
+        m_qrCodeBezierPath = std::move(outline);
+        m_outlineMade = true;
+    }
+    return m_qrCodeBezierPath;
 }
 
 void QRDraw::setRandomSource(RandomSource* random)
@@ -620,6 +691,7 @@ void QRDraw::drawBackground(const DrawGeometry& g)
     beginLayerPainter(painter, m_imgPozadie);
     drawColorForBackground(painter, g);
     painter.end();
+    m_backgroundOpaque = isOpaqueLayer(m_imgPozadie);
     m_flags.backgroundChanged = false;
     ++m_drawCounts.background;
 }
@@ -628,17 +700,19 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
 {
     if (m_flags.qrCodeChanged || m_flags.qrCodeWidthChanged)
         drawQRPixels(g);
-    if ((m_flags.qrCodeChanged && m_hasInnerShadow) || m_flags.qrColorChanged || m_flags.qrCodeWidthChanged)
-        drawQRColor(g);
-    m_flags.qrCodeChanged = false;
-
     // Every pixel is written, so a layer of the same size that nobody else holds is drawn over.
     const bool reusable = m_imgColoredQRCode.width() == g.imageResolution &&
         m_imgColoredQRCode.height() == g.imageResolution && m_imgColoredQRCode.isDetached() &&
         m_imgColoredQRCode.format() == QImage::Format_ARGB32_Premultiplied;
     if (!reusable)
         m_imgColoredQRCode = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
-    const bool composed = composeColoredCode(m_imgColoredQRCode, m_imgFarba, m_imgQRPixels);
+    bool composed = false;
+    if ((m_flags.qrCodeChanged && m_hasInnerShadow) || m_flags.qrColorChanged || m_flags.qrCodeWidthChanged)
+        composed = drawQRColor(g);
+    m_flags.qrCodeChanged = false;
+
+    if (!composed)
+        composed = composeColoredCode(m_imgColoredQRCode, m_imgFarba, m_imgQRPixels);
     QPainter painter;
     beginLayerPainter(painter, m_imgColoredQRCode);
     if (!composed) {
@@ -650,8 +724,20 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
         drawImageUpright(painter, wholeSquare(g), m_imgQRPixels);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     }
-    if (m_pixelStyle == 3 || m_pixelStyle == 4)
-        insertImages(painter, g, m_qrFilter->filter(), m_mainControlPoints.get(), m_seasonalSeed());
+    // The alpha of the layer is that of the shapes, with the seasonal images of the seed on top.
+    m_codeAlphaKey = std::uint64_t(m_shapesGeneration) << 33;
+    if (m_pixelStyle == 3 || m_pixelStyle == 4) {
+        const std::uint32_t seed = m_seasonalSeed();
+        // The images are decoded once per renderer.
+        const SeasonalImageLoader load = [this](const QString& name) {
+            auto found = m_seasonalImages.constFind(name);
+            if (found == m_seasonalImages.constEnd())
+                found = m_seasonalImages.insert(name, loadSeasonalResource(name));
+            return *found;
+        };
+        insertImages(painter, g, m_qrFilter->filter(), m_mainControlPoints.get(), seed, load);
+        m_codeAlphaKey |= (std::uint64_t(seed) << 1) | 1;
+    }
     painter.end();
     ++m_drawCounts.coloredCode;
 }
@@ -659,64 +745,51 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
 void QRDraw::drawQRPixels(const DrawGeometry& g)
 {
     reuseOrNewLayer(m_imgQRPixels, g);
-    QPainterPath outline = moduleShapesPath(g, m_qrFilter->filter(), random());
-    outline.setFillRule(Qt::WindingFill);
-    // The same picture as filling the outline at once, in a fraction of the time.
+    // The shapes go straight to the module painter, which stamps each distinct shape wherever it
+    // recurs; the outline is only made when it is asked for.
+    std::vector<std::uint32_t> draws;
+    RecordingRandomSource recording(random(), draws);
+    PathRecorder outline;
+    moduleShapes(outline, g, m_qrFilter->filter(), recording);
     ModulePainter(m_imgQRPixels).fill(outline);
+    QPainterPath finderOutline;
     QPainter painter;
     beginLayerPainter(painter, m_imgQRPixels);
-    drawControlPointsStyle(painter, g, m_mainControlPoints.get(), outline);
+    drawControlPointsStyle(painter, g, m_mainControlPoints.get(), finderOutline);
     painter.end();
-    setQrCodeBezierPath(outline);
+    setModuleOutline(g, std::move(draws), std::move(finderOutline));
     ++m_drawCounts.moduleShapes;
 }
 
-void QRDraw::drawQRColor(const DrawGeometry& g)
+bool QRDraw::drawQRColor(const DrawGeometry& g)
 {
     if (!m_flags.qrColorChanged && !m_flags.qrCodeWidthChanged && !m_hasInnerShadow)
-        return;
+        return false;
     reuseOrNewLayer(m_imgFarba, g);
     QPainter painter;
     beginLayerPainter(painter, m_imgFarba);
     drawColorForForeground(painter, g);
-    if (m_hasInnerShadow && m_innerShadowColor) {
-        const ShadowParameters shadow =
-            designShadow(m_innerShadowColor->toQColor(), m_innerShadowSize, m_innerShadowAngle, m_pixelResolution,
-                         innerShadowBlurRadius(m_pixelResolution));
-        drawImageWithShadow(painter, wholeSquare(g), innerShadow(), shadow);
-    } else if (m_hasInnerShadow) {
-        // Without a colour there is no shadow, only the whitening outside the shapes.
-        drawImageUpright(painter, wholeSquare(g), innerShadow());
-    }
     painter.end();
+    bool composed = false;
+    if (m_hasInnerShadow) {
+        // The hole image, white outside the shapes, drawn with its shadow over the layer casts the
+        // shadow into the shapes; without a colour there is only the whitening. The shadow follows
+        // the shapes, so it is kept while they are. The same pass cuts the colour to the shapes for
+        // the coloured code.
+        const QImage* shade = nullptr;
+        if (m_innerShadowColor) {
+            const ShadowParameters shadow =
+                designShadow(m_innerShadowColor->toQColor(), m_innerShadowSize, m_innerShadowAngle, m_pixelResolution,
+                             innerShadowBlurRadius(m_pixelResolution));
+            shade = &m_innerShadowLayer.layer(g.imageResolution, wholeSquare(g), m_imgQRPixels, true,
+                                              m_shapesGeneration, shadow);
+        }
+        // Every layer of a drawing has its size and format.
+        composed = whitenOutsideShapes(m_imgFarba, shade, m_imgQRPixels, &m_imgColoredQRCode);
+    }
     m_flags.qrColorChanged = false;
     ++m_drawCounts.moduleColor;
-}
-
-QImage QRDraw::innerShadow() const
-{
-    // Premultiplied white of the inverted module alpha: white with the shapes cut out of it, exactly
-    // as a destination-out of the shapes over white. The image is kept for the next redraw.
-    thread_local QImage holes;
-    const auto format = QImage::Format_ARGB32_Premultiplied;
-    if (holes.width() != m_imageResolution || holes.height() != m_imageResolution || !holes.isDetached())
-        holes = QImage(m_imageResolution, m_imageResolution, format);
-    if (m_imgQRPixels.format() != format || m_imgQRPixels.size() != holes.size()) {
-        holes.fill(Qt::white);
-        QPainter painter(&holes);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
-        painter.drawImage(QPointF(0, 0), m_imgQRPixels);
-        painter.end();
-        return holes;
-    }
-    const int side = holes.width();
-    for (int y = 0; y < side; ++y) {
-        auto* to = reinterpret_cast<std::uint32_t*>(holes.scanLine(y));
-        const auto* from = reinterpret_cast<const std::uint32_t*>(m_imgQRPixels.constScanLine(y));
-        for (int x = 0; x < side; ++x)
-            to[x] = (255u - (from[x] >> 24)) * 0x01010101u;
-    }
-    return holes;
+    return composed;
 }
 
 void QRDraw::drawColorForForeground(QPainter& painter, const DrawGeometry& g)
@@ -735,24 +808,39 @@ void QRDraw::drawColorForBackground(QPainter& painter, const DrawGeometry& g) co
     paintFill(painter, g, FillParameters {m_bgStyle, m_bgColor1, m_bgColor2, m_bgGradientOrientation});
 }
 
-void QRDraw::drawCodeAndLogo(QPainter& painter, const DrawGeometry& g) const
+void QRDraw::drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under)
 {
     const bool hasLogo = !m_nsLogoImage.isNull();
+    QPainter painter;
     if (hasLogo &&
-        (m_logoLayout == LogoUnderCode || m_logoLayout == LogoClearsModules || m_logoLayout == LogoCoversImage))
+        (m_logoLayout == LogoUnderCode || m_logoLayout == LogoClearsModules || m_logoLayout == LogoCoversImage)) {
+        beginLayerPainter(painter, into);
         drawLogo(painter, g, m_nsLogoImage, m_logoLayout, m_logoSizeNum);
-    painter.save();
+        painter.end();
+    }
+    // The outer shadow follows the alpha of the coloured code, so it is kept while that is.
+    const QImage* shade = nullptr;
     if (m_hasOuterShadow && m_outerShadowColor) {
         const ShadowParameters shadow =
             designShadow(m_outerShadowColor->toQColor(), m_outerShadowSize, m_outerShadowAngle, m_pixelResolution,
                          outerShadowBlurRadius(m_pixelResolution));
-        drawImageWithShadow(painter, wholeSquare(g), m_imgColoredQRCode, shadow);
-    } else {
-        drawImageUpright(painter, wholeSquare(g), m_imgColoredQRCode);
+        shade = &m_outerShadowLayer.layer(g.imageResolution, wholeSquare(g), m_imgColoredQRCode, false, m_codeAlphaKey,
+                                          shadow);
     }
-    painter.restore();
-    if (hasLogo && (m_logoLayout == LogoOverCode || m_logoLayout == LogoFillsModules))
+    if (!drawOverWithShadow(into, under, shade, m_imgColoredQRCode)) {
+        if (under)
+            into = *under;
+        beginLayerPainter(painter, into);
+        if (shade)
+            drawImageUpright(painter, wholeSquare(g), *shade);
+        drawImageUpright(painter, wholeSquare(g), m_imgColoredQRCode);
+        painter.end();
+    }
+    if (hasLogo && (m_logoLayout == LogoOverCode || m_logoLayout == LogoFillsModules)) {
+        beginLayerPainter(painter, into);
         drawLogo(painter, g, m_nsLogoImage, m_logoLayout, m_logoSizeNum);
+        painter.end();
+    }
 }
 
 QImage QRDraw::combineLayers(const DrawGeometry& g)
@@ -762,15 +850,22 @@ QImage QRDraw::combineLayers(const DrawGeometry& g)
     if (final.width() != g.imageResolution || final.height() != g.imageResolution || !final.isDetached() ||
         final.format() != QImage::Format_ARGB32_Premultiplied)
         final = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
-    const bool copied = copyOpaqueLayer(final, m_imgPozadie);
-    if (!copied)
-        final.fill(Qt::white);
-    QPainter painter;
-    beginLayerPainter(painter, final);
-    if (!copied)
-        drawImageUpright(painter, wholeSquare(g), m_imgPozadie);
-    drawCodeAndLogo(painter, g);
-    painter.end();
+    // An opaque background over white is the background itself; without a logo under the code it
+    // is read straight into the code's pass.
+    const bool logoUnder = !m_nsLogoImage.isNull() &&
+        (m_logoLayout == LogoUnderCode || m_logoLayout == LogoClearsModules || m_logoLayout == LogoCoversImage);
+    if (!logoUnder && m_backgroundOpaque && m_imgPozadie.size() == final.size()) {
+        drawCodeAndLogo(final, g, &m_imgPozadie);
+    } else {
+        if (!copyOpaqueLayer(final, m_imgPozadie, m_backgroundOpaque)) {
+            final.fill(Qt::white);
+            QPainter painter;
+            beginLayerPainter(painter, final);
+            drawImageUpright(painter, wholeSquare(g), m_imgPozadie);
+            painter.end();
+        }
+        drawCodeAndLogo(final, g, nullptr);
+    }
     m_flags.qrCodeWidthChanged = false;
     ++m_drawCounts.composition;
     return final;
@@ -788,16 +883,13 @@ QImage QRDraw::transparentLayersWithDpi(double dpi, quint32 resolution)
         return {};
     const DrawGeometry g = geometry();
     QImage layers = newLayer();
-    QPainter painter;
-    beginLayerPainter(painter, layers);
-    drawCodeAndLogo(painter, g);
-    painter.end();
+    drawCodeAndLogo(layers, g, nullptr);
     m_flags.qrCodeWidthChanged = false;
 
     const int side = int(resolution);
     QImage scaled(side, side, QImage::Format_ARGB32_Premultiplied);
     scaled.fill(Qt::transparent);
-    painter.begin(&scaled);
+    QPainter painter(&scaled);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(QRectF(0, 0, side, side), layers);
     painter.end();

@@ -5,9 +5,11 @@
 #include "ImageWriters.h"
 #include "QRFilter.h"
 #include "RandomSource.h"
+#include "ShadowEffect.h"
 #include "document/Customization.h"
 #include "platform/Color.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QPainterPath>
@@ -237,14 +239,17 @@ public:
     const QImage& imgColoredQRCode() const { return m_imgColoredQRCode; }
     const QImage& qrFinalImage() const { return m_qrFinalImage; }
     const QImage& transparentQrCode() const { return m_transparentQrCode; }
-    // Union of all module and finder outlines of the last drawing, in y-up pixels.
-    const QPainterPath& qrCodeBezierPath() const { return m_qrCodeBezierPath; }
+    // Union of all module and finder outlines of the last drawing, in y-up pixels; made when first
+    // asked for after a drawing.
+    const QPainterPath& qrCodeBezierPath() const;
     // Logo coverage per module of the last mask edit: "0" covered, "1" not.
     const QStringList& logoTransparency() const { return m_logoTransparency; }
 
     const DrawCounts& drawCounts() const { return m_drawCounts; }
     // Number of times the neighbour mask was rebuilt for a logo change.
     int maskRebuildCount() const { return m_maskRebuilds; }
+    // Number of times a shadow was blurred anew.
+    int shadowBlurCount() const { return m_innerShadowLayer.blurCount() + m_outerShadowLayer.blurCount(); }
 
     // Test seams: the random source of the rotated style (not owned; null restores the own one) and
     // the seed of the seasonal images (by default the current time in seconds).
@@ -332,7 +337,7 @@ private:
     void setImageResolution(qint32 side);
     void setBorder(float border);
     void setPixelsPerRow(qint32 width);
-    void setQrCodeBezierPath(const QPainterPath& path);
+    void setModuleOutline(const DrawGeometry& g, std::vector<std::uint32_t> draws, QPainterPath finderOutline);
 
     DrawGeometry geometry() const;
     QImage newLayer() const;
@@ -340,11 +345,11 @@ private:
     void drawBackground(const DrawGeometry& g);
     void drawQRCode(const DrawGeometry& g);
     void drawQRPixels(const DrawGeometry& g);
-    void drawQRColor(const DrawGeometry& g);
-    QImage innerShadow() const;
+    bool drawQRColor(const DrawGeometry& g);
     void drawColorForForeground(QPainter& painter, const DrawGeometry& g);
     void drawColorForBackground(QPainter& painter, const DrawGeometry& g) const;
-    void drawCodeAndLogo(QPainter& painter, const DrawGeometry& g) const;
+    // The logo and the coloured code with its outer shadow over `into`, or over `under` into `into`.
+    void drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under);
     QImage combineLayers(const DrawGeometry& g);
     RandomSource& random();
     bool saveRaster(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error,
@@ -388,6 +393,7 @@ private:
     float m_internalDpi = 72;
 
     ChangeFlags m_flags;
+    bool m_backgroundOpaque = false;
     bool m_drawToCanvas = true;
     bool m_isDrawActive = false;
     bool m_resetInProgress = false;
@@ -405,12 +411,29 @@ private:
     QImage m_imgColoredQRCode;
     QImage m_qrFinalImage;
     QImage m_transparentQrCode;
-    QPainterPath m_qrCodeBezierPath;
+    // What the module shapes of the last drawing are made from: the geometry, the mask, the random
+    // numbers they drew and the finder positions; and the finder outlines. The outline is made from
+    // them when asked for.
+    DrawGeometry m_outlineGeometry;
+    std::vector<std::uint8_t> m_outlineMask;
+    std::vector<std::uint32_t> m_outlineDraws;
+    std::vector<QRPoint> m_outlineFinders;
+    QPainterPath m_finderOutline;
+    mutable QPainterPath m_qrCodeBezierPath;
+    mutable bool m_outlineMade = true;
     QStringList m_logoTransparency;
+
+    // The shadows, kept while what casts them stays: the shapes (counted by their changes) for the
+    // inner one, the alpha of the coloured code (the shapes and the seasonal images) for the outer.
+    std::uint32_t m_shapesGeneration = 0;
+    std::uint64_t m_codeAlphaKey = 0;
+    ShadowLayer m_innerShadowLayer;
+    ShadowLayer m_outerShadowLayer;
 
     QPointer<Customization> m_customization;
     std::array<std::vector<QMetaObject::Connection>, BindingGroupCount> m_bindings;
 
+    QHash<QString, QImage> m_seasonalImages;
     DefaultRandomSource m_ownRandom;
     RandomSource* m_random = nullptr;
     std::function<std::uint32_t()> m_seasonalSeed;

@@ -21,4 +21,16 @@ std::uint32_t DefaultRandomSource::uniform(std::uint32_t bound)
     return std::uniform_int_distribution<std::uint32_t>(0, bound - 1)(m_engine);
 }
 
+std::uint32_t RecordingRandomSource::uniform(std::uint32_t bound)
+{
+    const std::uint32_t value = m_source.uniform(bound);
+    m_record.push_back(value);
+    return value;
+}
+
+std::uint32_t ReplayRandomSource::uniform(std::uint32_t)
+{
+    return m_next < m_record.size() ? m_record[m_next++] : 0;
+}
+
 } // namespace wux

@@ -43,21 +43,6 @@ std::vector<int> boxRadii(double sigma)
     return radii;
 }
 
-// Scratch planes kept between shadows, so a redraw does not fault in fresh pages.
-template <typename Sum> std::vector<Sum>& scratch(int which)
-{
-    thread_local std::array<std::vector<Sum>, 5> planes;
-    return planes[std::size_t(which)];
-}
-
-template <typename Sum> Sum* scratchOf(int which, std::size_t size)
-{
-    std::vector<Sum>& plane = scratch<Sum>(which);
-    if (plane.size() < size)
-        plane.resize(size);
-    return plane.data();
-}
-
 // One unnormalised box sum of half width r down `lines` lines of `length` values (zero outside),
 // the lines `inStride` and `outStride` values apart; the inner loops run along the lines and
 // vectorise.
@@ -95,23 +80,47 @@ struct Box
     bool isEmpty() const { return right <= left || bottom <= top; }
 };
 
-// The smallest rectangle holding every pixel with alpha.
-Box alphaBounds(const QImage& argb)
+// The alpha the shadow is cast by: the source's, or 255 minus it.
+struct AlphaSource
 {
-    if (argb.format() == QImage::Format_RGB32)
-        return {0, 0, argb.width(), argb.height()};
+    AlphaSource(const QImage& image, bool invertedAlpha)
+        : argb(image)
+        , inverted(invertedAlpha)
+        , opaque(image.format() == QImage::Format_RGB32)
+    {
+    }
+
+    std::uint32_t at(const QRgb* line, int x) const
+    {
+        const std::uint32_t a = opaque ? 255u : (line[x] >> 24);
+        return inverted ? 255u - a : a;
+    }
+
+    const QImage& argb;
+    const bool inverted;
+    const bool opaque;
+};
+
+// The smallest rectangle holding every pixel that casts a shadow.
+Box alphaBounds(const AlphaSource& source)
+{
+    const QImage& argb = source.argb;
     const int width = argb.width();
     const int height = argb.height();
+    if (source.opaque)
+        return source.inverted ? Box {} : Box {0, 0, width, height};
+    // A pixel casts nothing when its alpha is 0 (255 when inverted).
+    const std::uint32_t none = source.inverted ? 255u : 0u;
     Box box {width, height, 0, 0};
     for (int y = 0; y < height; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(y));
         int first = 0;
-        while (first < width && (line[first] >> 24) == 0)
+        while (first < width && (line[first] >> 24) == none)
             ++first;
         if (first == width)
             continue;
         int last = width - 1;
-        while ((line[last] >> 24) == 0)
+        while ((line[last] >> 24) == none)
             --last;
         box.left = std::min(box.left, first);
         box.right = std::max(box.right, last + 1);
@@ -121,17 +130,64 @@ Box alphaBounds(const QImage& argb)
     return box;
 }
 
+// The blurred alpha levels of a shade: width × height bytes.
+struct Levels
+{
+    std::uint8_t* bytes = nullptr;
+    int width = 0;
+    int height = 0;
+
+    std::uint8_t* line(int y) const { return bytes + std::size_t(y) * std::size_t(width); }
+};
+
+} // namespace
+
+template <typename Sum> class BlurPlanes
+{
+public:
+    Sum* of(int which, std::size_t size)
+    {
+        std::vector<Sum>& plane = m_planes[std::size_t(which)];
+        if (plane.size() < size)
+            plane.resize(size);
+        return plane.data();
+    }
+
+private:
+    std::array<std::vector<Sum>, 5> m_planes;
+};
+
+class ShadowBlurScratch
+{
+public:
+    template <typename Sum> BlurPlanes<Sum>& planes()
+    {
+        if constexpr (sizeof(Sum) == 4)
+            return m_narrow;
+        else
+            return m_wide;
+    }
+
+private:
+    BlurPlanes<std::int32_t> m_narrow;
+    BlurPlanes<std::int64_t> m_wide;
+};
+
+namespace {
+
 // Box blurs along the two axes commute and are exact in integers: the rows are summed first, on a
 // transposed plane so the same vectorised passes serve both axes, then brought to 1/256 of a level
 // and summed down the columns. Only the alpha's bounding box grown by the blur's reach is worked on;
 // everything beyond it stays transparent.
 template <typename Sum>
-void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<int>& radii,
-              const std::array<QRgb, 256>& tint, float opacity)
+void blurInto(const Levels& result, const AlphaSource& alpha, int grow, const std::vector<int>& radii, float opacity,
+              BlurPlanes<Sum>& scratch)
 {
-    const Box source = alphaBounds(argb);
+    const int width = result.width;
+    const int height = result.height;
+    const Box source = alphaBounds(alpha);
     if (source.isEmpty()) {
-        result.fill(0);
+        std::fill_n(result.bytes, std::size_t(width) * std::size_t(height), std::uint8_t(0));
         return;
     }
     int reach = 0;
@@ -140,25 +196,22 @@ void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<in
         reach += r;
         product *= double(2 * r + 1);
     }
-    const int width = result.width();
-    const int height = result.height();
     const Box region {std::max(0, source.left + grow - reach), std::max(0, source.top + grow - reach),
                       std::min(width, source.right + grow + reach), std::min(height, source.bottom + grow + reach)};
     // Only what lies outside the region is cleared; the region is written in full below.
     for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
+        std::uint8_t* line = result.line(y);
         if (y < region.top || y >= region.bottom) {
-            std::fill_n(line, width, 0u);
+            std::fill_n(line, width, std::uint8_t(0));
             continue;
         }
-        std::fill_n(line, region.left, 0u);
-        std::fill(line + region.right, line + width, 0u);
+        std::fill_n(line, region.left, std::uint8_t(0));
+        std::fill(line + region.right, line + width, std::uint8_t(0));
     }
     const int columns = region.right - region.left;
     const int rows = region.bottom - region.top;
     const int sourceRows = source.bottom - source.top;
     const int firstRow = source.top + grow - region.top; // the source's first row in the region
-    const bool opaque = argb.format() == QImage::Format_RGB32;
 
     // Rows: the box sums along groups of source rows, interleaved so that the rows of a group run side
     // by side, in lines padded with zeros; then brought to 1/256 of a level.
@@ -167,9 +220,9 @@ void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<in
     constexpr int kGroup = 8;
     const int pad = (radii.empty() ? 0 : *std::max_element(radii.begin(), radii.end())) + 1;
     const auto padded = std::size_t(columns + 2 * pad) * kGroup;
-    Sum* lines = scratchOf<Sum>(3, 2 * padded);
+    Sum* lines = scratch.of(3, 2 * padded);
     std::fill_n(lines, 2 * padded, Sum(0));
-    Sum* c = scratchOf<Sum>(1, std::size_t(columns) * std::size_t(rows));
+    Sum* c = scratch.of(1, std::size_t(columns) * std::size_t(rows));
     std::fill_n(c, std::size_t(columns) * std::size_t(firstRow), Sum(0));
     std::fill(c + std::size_t(columns) * std::size_t(firstRow + sourceRows),
               c + std::size_t(columns) * std::size_t(rows), Sum(0));
@@ -181,10 +234,11 @@ void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<in
         Sum* out = in + padded;
         std::fill_n(in, std::size_t(columns) * kGroup, Sum(0));
         for (int k = 0; k < n; ++k) {
-            const auto* line = reinterpret_cast<const QRgb*>(argb.constScanLine(source.top + y0 + k)) + source.left;
+            const auto* line =
+                reinterpret_cast<const QRgb*>(alpha.argb.constScanLine(source.top + y0 + k)) + source.left;
             Sum* to = in + std::size_t(columnOffset) * kGroup + std::size_t(k);
             for (int x = 0; x < sourceColumns; ++x)
-                to[std::size_t(x) * kGroup] = Sum(opaque ? 255u : (line[x] >> 24));
+                to[std::size_t(x) * kGroup] = Sum(alpha.at(line, x));
         }
         for (const int r : radii) {
             std::array<Sum, kGroup> sum {};
@@ -212,12 +266,12 @@ void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<in
                 to[x] = in[std::size_t(x) * kGroup + std::size_t(k)];
         }
     }
-    // Columns: strips narrow enough to stay in the cache go through every box sum and are tinted
-    // on the way out.
+    // Columns: strips narrow enough to stay in the cache go through every box sum and are brought to
+    // alpha levels on the way out.
     constexpr int kStrip = 64;
-    Sum* sums = scratchOf<Sum>(0, kStrip);
-    Sum* first = scratchOf<Sum>(2, std::size_t(kStrip) * std::size_t(rows));
-    Sum* second = scratchOf<Sum>(4, std::size_t(kStrip) * std::size_t(rows));
+    Sum* sums = scratch.of(0, kStrip);
+    Sum* first = scratch.of(2, std::size_t(kStrip) * std::size_t(rows));
+    Sum* second = scratch.of(4, std::size_t(kStrip) * std::size_t(rows));
     const auto toAlpha = Real(double(opacity) / (256.0 * product));
     for (int x0 = 0; x0 < columns; x0 += kStrip) {
         const int n = std::min(kStrip, columns - x0);
@@ -231,11 +285,102 @@ void blurInto(QImage& result, const QImage& argb, int grow, const std::vector<in
         }
         for (int y = 0; y < rows; ++y) {
             const Sum* level = from + std::size_t(y) * fromStride;
-            auto* line = reinterpret_cast<QRgb*>(result.scanLine(region.top + y)) + region.left + x0;
+            std::uint8_t* line = result.line(region.top + y) + region.left + x0;
             for (int x = 0; x < n; ++x)
-                line[x] = tint[std::size_t(std::min(255, int(Real(level[x]) * toAlpha + Real(0.5))))];
+                line[x] = std::uint8_t(std::min(255, int(Real(level[x]) * toAlpha + Real(0.5))));
         }
     }
+}
+
+// The margin a shade grows by on every side for a blur radius.
+int shadeMargin(double blurRadius)
+{
+    const double sigma = shadowSigma(blurRadius);
+    return int(std::ceil(3 * sigma)) + 1;
+}
+
+const QImage& asArgb(const QImage& source, QImage& converted)
+{
+    if (source.format() == QImage::Format_ARGB32_Premultiplied || source.format() == QImage::Format_ARGB32 ||
+        source.format() == QImage::Format_RGB32)
+        return source;
+    converted = source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    return converted;
+}
+
+// The blurred alpha of the source, grown by shadeMargin on every side, into `levels` (resized).
+void blurLevels(std::vector<std::uint8_t>& levels, int& width, int& height, const QImage& source, bool inverted,
+                double blurRadius, float opacity, ShadowBlurScratch& scratch)
+{
+    const double sigma = shadowSigma(blurRadius);
+    const int grow = shadeMargin(blurRadius);
+    QImage converted;
+    const QImage& argb = asArgb(source, converted);
+    width = argb.width() + 2 * grow;
+    height = argb.height() + 2 * grow;
+    levels.resize(std::size_t(width) * std::size_t(height));
+    const Levels into {levels.data(), width, height};
+    const AlphaSource alpha(argb, inverted);
+    const std::vector<int> radii = boxRadii(sigma);
+    // Column sums reach 65280 × the product of the box widths; 32 bits hold it for every usual blur.
+    double product = 1;
+    for (const int r : radii)
+        product *= double(2 * r + 1);
+    if (65280.0 * product < 2147483647.0)
+        blurInto<std::int32_t>(into, alpha, grow, radii, opacity, scratch.planes<std::int32_t>());
+    else
+        blurInto<std::int64_t>(into, alpha, grow, radii, opacity, scratch.planes<std::int64_t>());
+}
+
+float shadeOpacity(const QColor& color)
+{
+    return std::clamp(float(color.alphaF()), 0.0f, 1.0f);
+}
+
+// The levels in the colour: premultiplied, each level rounded to the nearest channel value. `result`
+// is reused when it has the size and nobody else holds it.
+void tintLevels(QImage& result, const std::uint8_t* levels, int width, int height, const QColor& color)
+{
+    std::array<QRgb, 256> tint {};
+    for (int a = 0; a < 256; ++a) {
+        const float value = float(a) / 255.0f;
+        tint[std::size_t(a)] =
+            qRgba(int(float(color.redF()) * value * 255 + 0.5f), int(float(color.greenF()) * value * 255 + 0.5f),
+                  int(float(color.blueF()) * value * 255 + 0.5f), a);
+    }
+    if (result.width() != width || result.height() != height || !result.isDetached() ||
+        result.format() != QImage::Format_ARGB32_Premultiplied)
+        result = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    if (result.isNull())
+        return;
+    for (int y = 0; y < height; ++y) {
+        const std::uint8_t* from = levels + std::size_t(y) * std::size_t(width);
+        auto* to = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = tint[from[x]];
+    }
+}
+
+// Where drawImageWithShadow puts the shade of an image drawn into rect.
+QRectF shadeRectFor(const QRectF& rect, const QSize& imageSize, const ShadowParameters& shadow, int margin)
+{
+    const double scaleX = rect.width() / imageSize.width();
+    const double scaleY = rect.height() / imageSize.height();
+    return {rect.x() + shadow.offset.x() - margin * scaleX, rect.y() + shadow.offset.y() - margin * scaleY,
+            rect.width() + 2 * margin * scaleX, rect.height() + 2 * margin * scaleY};
+}
+
+// QRectF compares fuzzily; a placement is kept only for the very same rectangle.
+bool sameRect(const QRectF& a, const QRectF& b)
+{
+    return a.x() == b.x() && a.y() == b.y() && a.width() == b.width() && a.height() == b.height();
+}
+
+// The blur is given in target pixels; the source is blurred at its own scale.
+double sourceBlurRadius(const QRectF& rect, const QSize& imageSize, const ShadowParameters& shadow)
+{
+    const double scaleX = rect.width() / imageSize.width();
+    return shadow.blurRadius / std::max(1e-9, scaleX);
 }
 
 } // namespace
@@ -269,58 +414,19 @@ ShadowParameters designShadow(const QColor& color, float length, std::int32_t an
     return shadow;
 }
 
-namespace {
-
-// The shadow into `result`, which is reused when it has the size and nobody else holds it.
-void shadowInto(QImage& result, const QImage& source, const QColor& color, double blurRadius, int* margin)
-{
-    const double sigma = shadowSigma(blurRadius);
-    const int grow = int(std::ceil(3 * sigma)) + 1;
-    if (margin)
-        *margin = grow;
-    if (source.isNull()) {
-        result = QImage();
-        return;
-    }
-    const QImage argb = source.format() == QImage::Format_ARGB32_Premultiplied ||
-            source.format() == QImage::Format_ARGB32 || source.format() == QImage::Format_RGB32
-        ? source
-        : source.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const int width = argb.width() + 2 * grow;
-    const int height = argb.height() + 2 * grow;
-    const std::vector<int> radii = boxRadii(sigma);
-
-    // Premultiplied colour per alpha level, rounded to the nearest level.
-    const float opacity = std::clamp(float(color.alphaF()), 0.0f, 1.0f);
-    std::array<QRgb, 256> tint {};
-    for (int a = 0; a < 256; ++a) {
-        const float value = float(a) / 255.0f;
-        tint[std::size_t(a)] =
-            qRgba(int(float(color.redF()) * value * 255 + 0.5f), int(float(color.greenF()) * value * 255 + 0.5f),
-                  int(float(color.blueF()) * value * 255 + 0.5f), a);
-    }
-
-    if (result.width() != width || result.height() != height || !result.isDetached() ||
-        result.format() != QImage::Format_ARGB32_Premultiplied)
-        result = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
-    if (result.isNull())
-        return;
-    // Column sums reach 65280 × the product of the box widths; 32 bits hold it for every usual blur.
-    double product = 1;
-    for (const int r : radii)
-        product *= double(2 * r + 1);
-    if (65280.0 * product < 2147483647.0)
-        blurInto<std::int32_t>(result, argb, grow, radii, tint, opacity);
-    else
-        blurInto<std::int64_t>(result, argb, grow, radii, tint, opacity);
-}
-
-} // namespace
-
 QImage shadowImage(const QImage& source, const QColor& color, double blurRadius, int* margin)
 {
+    if (margin)
+        *margin = shadeMargin(blurRadius);
+    if (source.isNull())
+        return {};
+    ShadowBlurScratch scratch;
+    std::vector<std::uint8_t> levels;
+    int width = 0;
+    int height = 0;
+    blurLevels(levels, width, height, source, false, blurRadius, shadeOpacity(color), scratch);
     QImage result;
-    shadowInto(result, source, color, blurRadius, margin);
+    tintLevels(result, levels.data(), width, height, color);
     return result;
 }
 
@@ -328,18 +434,77 @@ void drawImageWithShadow(QPainter& painter, const QRectF& rect, const QImage& im
 {
     if (image.isNull() || rect.isEmpty())
         return;
-    const double scaleX = rect.width() / image.width();
-    const double scaleY = rect.height() / image.height();
     int margin = 0;
-    // The blur is given in target pixels; blur the source at its own scale.
-    // Redraws of the same size blur into the same image.
-    thread_local QImage shade;
-    shadowInto(shade, image, shadow.color, shadow.blurRadius / std::max(1e-9, scaleX), &margin);
-    const QRectF shadeRect(rect.x() + shadow.offset.x() - margin * scaleX,
-                           rect.y() + shadow.offset.y() - margin * scaleY, rect.width() + 2 * margin * scaleX,
-                           rect.height() + 2 * margin * scaleY);
-    drawImageUpright(painter, shadeRect, shade);
+    const QImage shade = shadowImage(image, shadow.color, sourceBlurRadius(rect, image.size(), shadow), &margin);
+    drawImageUpright(painter, shadeRectFor(rect, image.size(), shadow, margin), shade);
     drawImageUpright(painter, rect, image);
+}
+
+ShadowLayer::ShadowLayer()
+    : m_scratch(std::make_unique<ShadowBlurScratch>())
+{
+}
+
+ShadowLayer::~ShadowLayer() = default;
+
+void ShadowLayer::clear()
+{
+    m_hasLevels = false;
+    m_hasShade = false;
+    m_hasLayer = false;
+    m_key = 0;
+}
+
+const QImage& ShadowLayer::layer(int side, const QRectF& rect, const QImage& source, bool invertedAlpha,
+                                 std::uint64_t key, const ShadowParameters& shadow)
+{
+    if (source.isNull() || side <= 0 || rect.isEmpty()) {
+        clear();
+        m_layer = QImage();
+        return m_layer;
+    }
+    const double blurRadius = sourceBlurRadius(rect, source.size(), shadow);
+    const float opacity = shadeOpacity(shadow.color);
+    const bool sameBlur = m_hasLevels && key != 0 && key == m_key && source.size() == m_sourceSize &&
+        blurRadius == m_blurRadius && invertedAlpha == m_inverted && opacity == m_opacity;
+    if (!sameBlur) {
+        blurLevels(m_levels, m_levelsWidth, m_levelsHeight, source, invertedAlpha, blurRadius, opacity, *m_scratch);
+        m_key = key;
+        m_sourceSize = source.size();
+        m_blurRadius = blurRadius;
+        m_inverted = invertedAlpha;
+        m_opacity = opacity;
+        m_margin = shadeMargin(blurRadius);
+        m_hasLevels = true;
+        m_hasShade = false;
+        ++m_blurs;
+    }
+    const QRgba64 color = shadow.color.rgba64();
+    if (!m_hasShade || color != m_color) {
+        tintLevels(m_shade, m_levels.data(), m_levelsWidth, m_levelsHeight, shadow.color);
+        m_color = color;
+        m_hasShade = true;
+        m_hasLayer = false;
+        ++m_tints;
+    }
+    const QRectF shadeRect = shadeRectFor(rect, source.size(), shadow, m_margin);
+    if (!m_hasLayer || side != m_side || !sameRect(shadeRect, m_shadeRect)) {
+        if (m_layer.width() != side || m_layer.height() != side || !m_layer.isDetached() ||
+            m_layer.format() != QImage::Format_ARGB32_Premultiplied)
+            m_layer = QImage(side, side, QImage::Format_ARGB32_Premultiplied);
+        m_layer.fill(Qt::transparent);
+        QPainter painter(&m_layer);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.setTransform(yUpTransform(side));
+        drawImageUpright(painter, shadeRect, m_shade);
+        painter.end();
+        m_side = side;
+        m_shadeRect = shadeRect;
+        m_hasLayer = true;
+        ++m_placements;
+    }
+    return m_layer;
 }
 
 } // namespace wux

@@ -6,6 +6,8 @@
 #include <QRectF>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class QPainter;
 
@@ -39,5 +41,68 @@ QImage shadowImage(const QImage& source, const QColor& color, double blurRadius,
 // Draws the image into a rectangle given in y-up coordinates (the painter has the y-up transform),
 // with the shadow underneath, as a graphics state shadow would.
 void drawImageWithShadow(QPainter& painter, const QRectF& rect, const QImage& image, const ShadowParameters& shadow);
+
+// The scratch planes of the blur, kept by their owner so that repeated blurs reuse their memory.
+class ShadowBlurScratch;
+
+// A shadow kept between drawings. Its three stages are redone only when their own inputs change:
+// the blur of the source's alpha, the tint of the blurred alpha with the shadow colour, and the
+// tinted shade placed at its offset in a layer of its own. A colour change tints and places again;
+// a new offset only places again.
+class ShadowLayer
+{
+public:
+    ShadowLayer();
+    ~ShadowLayer();
+    ShadowLayer(const ShadowLayer&) = delete;
+    ShadowLayer& operator=(const ShadowLayer&) = delete;
+
+    // The shadow drawImageWithShadow draws under `source` in `rect` of a side × side picture, alone
+    // on a transparent side × side layer, as a painter with antialiasing and smooth transformation
+    // draws it; drawn under the image by source-over, the two make the same picture. `key` stands
+    // for the source's alpha: a key other than 0 seen at the last blur promises the same alpha, so
+    // the blur is kept; 0 always blurs. With invertedAlpha the shadow is cast by 255 minus the
+    // source's alpha (the outside of the shapes). A null layer for a null source or an empty side.
+    const QImage& layer(int side, const QRectF& rect, const QImage& source, bool invertedAlpha, std::uint64_t key,
+                        const ShadowParameters& shadow);
+
+    // Forgets every stage; the next layer blurs.
+    void clear();
+
+    // Stages done since creation.
+    int blurCount() const { return m_blurs; }
+    int tintCount() const { return m_tints; }
+    int placementCount() const { return m_placements; }
+
+private:
+    std::unique_ptr<ShadowBlurScratch> m_scratch;
+
+    // Blur: the alpha levels of the shade, (source + 2 margin) pixels on each side.
+    std::uint64_t m_key = 0;
+    QSize m_sourceSize;
+    double m_blurRadius = -1;
+    bool m_inverted = false;
+    float m_opacity = -1;
+    int m_margin = 0;
+    int m_levelsWidth = 0;
+    int m_levelsHeight = 0;
+    std::vector<std::uint8_t> m_levels;
+    bool m_hasLevels = false;
+
+    // Tint: the shade in the shadow colour.
+    QRgba64 m_color {};
+    QImage m_shade;
+    bool m_hasShade = false;
+
+    // Placement: the shade drawn at its offset.
+    int m_side = 0;
+    QRectF m_shadeRect;
+    QImage m_layer;
+    bool m_hasLayer = false;
+
+    int m_blurs = 0;
+    int m_tints = 0;
+    int m_placements = 0;
+};
 
 } // namespace wux

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -202,4 +203,132 @@ TEST(ShadowEffectTest, ShadowsDrawnInTurnLookLikeFreshOnes)
         });
         EXPECT_EQ(drawn, expected);
     }
+}
+
+namespace {
+
+// Shapes with soft edges: a few discs and a square on transparent.
+QImage softShapes(int side)
+{
+    QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(20, 40, 200));
+    painter.drawEllipse(QPointF(side * 0.3, side * 0.35), side * 0.17, side * 0.2);
+    painter.drawEllipse(QPointF(side * 0.7, side * 0.6), side * 0.1, side * 0.12);
+    painter.fillRect(QRectF(side * 0.15, side * 0.7, side * 0.3, side * 0.13), QColor(200, 0, 0, 180));
+    painter.end();
+    return image;
+}
+
+// A white side × side canvas with the y-up transform, smooth drawing, painted by `paint`.
+QImage paintedCanvas(int side, const std::function<void(QPainter&)>& paint)
+{
+    QImage canvas(side, side, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::white);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setTransform(yUpTransform(side));
+    paint(painter);
+    painter.end();
+    return canvas;
+}
+
+} // namespace
+
+// The kept shadow layer drawn under the image makes the very picture of drawImageWithShadow, for an
+// image drawn at its own size and one drawn twice as large, with offsets off the pixel grid.
+TEST(ShadowEffectTest, ShadowLayerUnderTheImageIsTheShadowedPicture)
+{
+    const int side = 90;
+    struct Case
+    {
+        QRectF rect;
+        int imageSide;
+        ShadowParameters shadow;
+    };
+    const Case cases[] = {
+        {QRectF(0, 0, side, side), side, {QPointF(2.5, -1.25), 10.0 / 3, QColor(0, 0, 0)}},
+        {QRectF(0, 0, side, side), side, {QPointF(-3.1, 4.7), 20.0 / 3, QColor(120, 0, 40)}},
+        {QRectF(10, 6, 70, 70), 35, {QPointF(1.5, 1.5), 4, QColor(0, 90, 0, 128)}},
+    };
+    for (const Case& c : cases) {
+        const QImage image = softShapes(c.imageSide);
+        const QImage expected =
+            paintedCanvas(side, [&](QPainter& p) { drawImageWithShadow(p, c.rect, image, c.shadow); });
+        ShadowLayer layer;
+        const QImage& shade = layer.layer(side, c.rect, image, false, 1, c.shadow);
+        ASSERT_EQ(shade.size(), QSize(side, side));
+        const QImage actual = paintedCanvas(side, [&](QPainter& p) {
+            drawImageUpright(p, QRectF(0, 0, side, side), shade);
+            drawImageUpright(p, c.rect, image);
+        });
+        EXPECT_TRUE(actual == expected) << c.rect.x() << " " << c.imageSide;
+    }
+}
+
+// Each stage is done again only when its own inputs change: the colour tints and places again, the
+// offset only places again, and another key, blur or source size blurs again; a key of 0 always
+// blurs.
+TEST(ShadowEffectTest, ShadowLayerRedoesOnlyTheStagesWhoseInputsChanged)
+{
+    const int side = 60;
+    const QImage image = softShapes(side);
+    const QRectF rect(0, 0, side, side);
+    ShadowParameters shadow {QPointF(2, 1), 10.0 / 3, QColor(0, 0, 0)};
+    ShadowLayer layer;
+    // Blurs, tints and placements so far.
+    const auto counts = [&] {
+        return std::array<int, 3> {layer.blurCount(), layer.tintCount(), layer.placementCount()};
+    };
+    const auto drawn = [&](std::uint64_t key, const ShadowParameters& s) {
+        const QImage picture = layer.layer(side, rect, image, false, key, s);
+        ShadowLayer fresh;
+        EXPECT_TRUE(picture == fresh.layer(side, rect, image, false, key, s));
+    };
+    drawn(7, shadow);
+    EXPECT_EQ(counts(), (std::array<int, 3> {1, 1, 1}));
+    drawn(7, shadow);
+    EXPECT_EQ(counts(), (std::array<int, 3> {1, 1, 1})) << "nothing changed";
+    shadow.color = QColor(200, 0, 0);
+    drawn(7, shadow);
+    EXPECT_EQ(counts(), (std::array<int, 3> {1, 2, 2})) << "colour";
+    shadow.offset = QPointF(-1.5, 3.25);
+    drawn(7, shadow);
+    EXPECT_EQ(counts(), (std::array<int, 3> {1, 2, 3})) << "offset";
+    shadow.blurRadius = 20.0 / 3;
+    drawn(7, shadow);
+    EXPECT_EQ(counts(), (std::array<int, 3> {2, 3, 4})) << "blur";
+    drawn(8, shadow);
+    EXPECT_EQ(counts(), (std::array<int, 3> {3, 4, 5})) << "key";
+    drawn(0, shadow);
+    drawn(0, shadow);
+    EXPECT_EQ(counts(), (std::array<int, 3> {5, 6, 7})) << "key 0";
+    layer.clear();
+    drawn(8, shadow);
+    EXPECT_EQ(layer.blurCount(), 6) << "cleared";
+    EXPECT_TRUE(layer.layer(side, rect, QImage(), false, 8, shadow).isNull());
+}
+
+// With inverted alpha the layer is the shadow of the shapes cut out of white, which the inner
+// shadow is cast by.
+TEST(ShadowEffectTest, InvertedAlphaCastsTheShadowOfTheOutside)
+{
+    const int side = 64;
+    const QImage shapes = softShapes(side);
+    QImage holes(side, side, QImage::Format_ARGB32_Premultiplied);
+    holes.fill(Qt::white);
+    QPainter painter(&holes);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.drawImage(QPointF(0, 0), shapes);
+    painter.end();
+    const ShadowParameters shadow {QPointF(1.5, -2.5), 20.0 / 3, QColor(10, 20, 30)};
+    const QRectF rect(0, 0, side, side);
+    ShadowLayer inverted;
+    ShadowLayer plain;
+    EXPECT_TRUE(inverted.layer(side, rect, shapes, true, 1, shadow) ==
+                plain.layer(side, rect, holes, false, 1, shadow));
 }

@@ -1,0 +1,153 @@
+#include "EngineTestSupport.h"
+#include "engine/DrawGeometry.h"
+#include "engine/ModulePainter.h"
+#include "engine/ModuleShapes.h"
+#include "engine/PathRecorder.h"
+#include "engine/QRFilter.h"
+#include "engine/QRGenerator.h"
+#include "engine/RandomSource.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainterPath>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+
+using namespace wux;
+
+namespace {
+
+// The elements of a path, each compared to the bit.
+void expectSameElements(const QPainterPath& path, const PathRecorder& recorder, const std::string& where)
+{
+    const auto& recorded = recorder.elements();
+    ASSERT_EQ(std::size_t(path.elementCount()), recorded.size()) << where;
+    for (int k = 0; k < path.elementCount(); ++k) {
+        const QPainterPath::Element e = path.elementAt(k);
+        const QPainterPath::Element& r = recorded[std::size_t(k)];
+        EXPECT_EQ(e.type, r.type) << where << ", element " << k;
+        EXPECT_EQ(std::memcmp(&e.x, &r.x, sizeof e.x), 0) << where << ", element " << k << " x";
+        EXPECT_EQ(std::memcmp(&e.y, &r.y, sizeof e.y), 0) << where << ", element " << k << " y";
+    }
+}
+
+} // namespace
+
+// The recorder keeps what QPainterPath keeps for the calls it treats specially.
+TEST(PathRecorderTest, KeepsTheElementsAPathKeeps)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double infinity = std::numeric_limits<double>::infinity();
+    struct Case
+    {
+        const char* name;
+        std::function<void(QPainterPath&)> path;
+        std::function<void(PathRecorder&)> recorder;
+    };
+    // Each case as calls on any of the two.
+#define BOTH(calls) [](QPainterPath& p) { calls; }, [](PathRecorder& p) { calls; }
+    const Case cases[] = {
+        {"nothing", BOTH((void)p)},
+        {"line without a move", BOTH(p.lineTo(QPointF(3, 4)))},
+        {"move after move", BOTH(p.moveTo(QPointF(1, 1)); p.moveTo(QPointF(2, 2)); p.lineTo(QPointF(5, 2)))},
+        {"line to the same point",
+         BOTH(p.moveTo(QPointF(1, 1)); p.lineTo(QPointF(1, 1)); p.lineTo(QPointF(1 + 1e-13, 1));
+              p.lineTo(QPointF(4, 1)))},
+        {"line near zero", BOTH(p.moveTo(QPointF(0, 0)); p.lineTo(QPointF(1e-13, 0)); p.lineTo(QPointF(2e-12, 0)))},
+        {"curve on the current point",
+         BOTH(p.moveTo(QPointF(2, 2)); p.cubicTo(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+              p.lineTo(QPointF(3, 3)))},
+        {"curve away", BOTH(p.moveTo(QPointF(2, 2)); p.cubicTo(QPointF(2, 2), QPointF(2, 2), QPointF(5, 1)))},
+        {"rectangles", BOTH(p.addRect(QRectF(1, 2, 3, 4)); p.addRect(QRectF(10, 10, 2, 2)))},
+        {"line after a rectangle", BOTH(p.addRect(QRectF(1, 2, 3, 4)); p.lineTo(QPointF(9, 9)))},
+        {"curve after a rectangle",
+         BOTH(p.addRect(QRectF(1, 2, 3, 4)); p.cubicTo(QPointF(5, 5), QPointF(6, 6), QPointF(7, 5)))},
+        {"empty rectangle", BOTH(p.addRect(QRectF(1, 2, 0, 0)); p.addRect(QRectF(1, 2, 0, 3)))},
+        {"rounded rectangle",
+         [](QPainterPath& p) {
+             p.moveTo(QPointF(0, 0));
+             p.addRoundedRect(QRectF(1.5, 2.25, 9, 9), 2.5, 2.5, Qt::AbsoluteSize);
+             p.lineTo(QPointF(0, 20));
+         },
+         [](PathRecorder& p) {
+             p.moveTo(QPointF(0, 0));
+             p.addRoundedRect(QRectF(1.5, 2.25, 9, 9), 2.5);
+             p.lineTo(QPointF(0, 20));
+         }},
+        {"rounded rectangle without radius", [](QPainterPath& p) { p.addRect(QRectF(1, 1, 4, 4)); },
+         [](PathRecorder& p) { p.addRoundedRect(QRectF(1, 1, 4, 4), 0); }},
+        {"points that are no numbers",
+         [nan, infinity](QPainterPath& p) {
+             p.moveTo(QPointF(1, 1));
+             p.lineTo(QPointF(nan, 2));
+             p.lineTo(QPointF(infinity, 2));
+             p.lineTo(QPointF(1e130, 2));
+             p.cubicTo(QPointF(2, 2), QPointF(nan, 3), QPointF(4, 4));
+             p.moveTo(QPointF(nan, 0));
+             p.addRect(QRectF(0, 0, infinity, 1));
+             p.lineTo(QPointF(5, 5));
+         },
+         [nan, infinity](PathRecorder& p) {
+             p.moveTo(QPointF(1, 1));
+             p.lineTo(QPointF(nan, 2));
+             p.lineTo(QPointF(infinity, 2));
+             p.lineTo(QPointF(1e130, 2));
+             p.cubicTo(QPointF(2, 2), QPointF(nan, 3), QPointF(4, 4));
+             p.moveTo(QPointF(nan, 0));
+             p.addRect(QRectF(0, 0, infinity, 1));
+             p.lineTo(QPointF(5, 5));
+         }},
+    };
+#undef BOTH
+    for (const Case& c : cases) {
+        QPainterPath path;
+        PathRecorder recorder;
+        c.path(path);
+        c.recorder(recorder);
+        // An untouched path holds nothing; the recorder holds the move to the origin a path starts
+        // with as soon as anything is added.
+        if (path.elementCount() == 0) {
+            EXPECT_EQ(recorder.elements().size(), 1u) << c.name;
+            continue;
+        }
+        expectSameElements(path, recorder, c.name);
+    }
+}
+
+// Every pixel style at several module sizes and corner radii, also with the finder areas left out:
+// the recorded outline is the path's, to the bit, and the module painter fills both alike.
+TEST(PathRecorderTest, RecordsEveryStyleAsItsPath)
+{
+    QRGenerator generator;
+    ASSERT_TRUE(test::encodeTextOfVersion(generator, 3));
+    const std::unique_ptr<QRFilter> filter = QRFilter::filterWithQRCode(generator.qrCode());
+    for (int style = -1; style <= 14; ++style) {
+        for (const float pr : {10.0f, 7.0f, 11.0f}) {
+            for (const float radius : {0.0f, 0.25f, 0.5f}) {
+                const int finderStyle = style % 3 == 0 ? 2 : 0;
+                const DrawGeometry g = DrawGeometry::make(filter->width(), pr, radius, style, finderStyle);
+                const std::string where = "style " + std::to_string(style) + ", pr " + std::to_string(pr) +
+                    ", radius " + std::to_string(radius);
+                DefaultRandomSource forPath(5);
+                const QPainterPath path = moduleShapesPath(g, filter->filter(), forPath);
+                DefaultRandomSource forRecorder(5);
+                PathRecorder recorder;
+                moduleShapes(recorder, g, filter->filter(), forRecorder);
+                expectSameElements(path, recorder, where);
+
+                QImage fromPath(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
+                fromPath.fill(Qt::transparent);
+                QImage fromRecorder = fromPath;
+                ModulePainter(fromPath).fill(path);
+                ModulePainter(fromRecorder).fill(recorder);
+                EXPECT_TRUE(fromPath == fromRecorder) << where;
+            }
+        }
+    }
+}
