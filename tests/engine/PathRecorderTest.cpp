@@ -23,6 +23,9 @@ using namespace wux;
 
 namespace {
 
+constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
 // The elements of a path, each compared to the bit.
 void expectSameElements(const QPainterPath& path, const PathRecorder& recorder, const std::string& where)
 {
@@ -42,8 +45,6 @@ void expectSameElements(const QPainterPath& path, const PathRecorder& recorder, 
 // The recorder keeps what QPainterPath keeps for the calls it treats specially.
 TEST(PathRecorderTest, KeepsTheElementsAPathKeeps)
 {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const double infinity = std::numeric_limits<double>::infinity();
     struct Case
     {
         const char* name;
@@ -83,26 +84,9 @@ TEST(PathRecorderTest, KeepsTheElementsAPathKeeps)
         {"rounded rectangle without radius", [](QPainterPath& p) { p.addRect(QRectF(1, 1, 4, 4)); },
          [](PathRecorder& p) { p.addRoundedRect(QRectF(1, 1, 4, 4), 0); }},
         {"points that are no numbers",
-         [nan, infinity](QPainterPath& p) {
-             p.moveTo(QPointF(1, 1));
-             p.lineTo(QPointF(nan, 2));
-             p.lineTo(QPointF(infinity, 2));
-             p.lineTo(QPointF(1e130, 2));
-             p.cubicTo(QPointF(2, 2), QPointF(nan, 3), QPointF(4, 4));
-             p.moveTo(QPointF(nan, 0));
-             p.addRect(QRectF(0, 0, infinity, 1));
-             p.lineTo(QPointF(5, 5));
-         },
-         [nan, infinity](PathRecorder& p) {
-             p.moveTo(QPointF(1, 1));
-             p.lineTo(QPointF(nan, 2));
-             p.lineTo(QPointF(infinity, 2));
-             p.lineTo(QPointF(1e130, 2));
-             p.cubicTo(QPointF(2, 2), QPointF(nan, 3), QPointF(4, 4));
-             p.moveTo(QPointF(nan, 0));
-             p.addRect(QRectF(0, 0, infinity, 1));
-             p.lineTo(QPointF(5, 5));
-         }},
+         BOTH(p.moveTo(QPointF(1, 1)); p.lineTo(QPointF(kNan, 2)); p.lineTo(QPointF(kInfinity, 2));
+              p.lineTo(QPointF(1e130, 2)); p.cubicTo(QPointF(2, 2), QPointF(kNan, 3), QPointF(4, 4));
+              p.moveTo(QPointF(kNan, 0)); p.addRect(QRectF(0, 0, kInfinity, 1)); p.lineTo(QPointF(5, 5)))},
     };
 #undef BOTH
     for (const Case& c : cases) {
