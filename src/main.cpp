@@ -2,6 +2,9 @@
 #include "app/AppDelegate.h"
 #include "app/DialogFolders.h"
 #include "app/DocumentController.h"
+#include "app/Feedback.h"
+#include "app/Preferences.h"
+#include "app/PreferencesWindowController.h"
 #include "app/ReviewScreenshot.h"
 #include "app/ShellWindowFactory.h"
 #include "app/UpdatedVersionTrigger.h"
@@ -37,6 +40,7 @@ struct CommandLine
     QCommandLineOption screenshotTab {QStringLiteral("screenshot-tab"), QString(), QStringLiteral("identifier")};
     QCommandLineOption screenshotClick {QStringLiteral("screenshot-click"), QString(), QStringLiteral("object")};
     QCommandLineOption screenshotBatchGrid {QStringLiteral("screenshot-batch-grid"), QString(), QStringLiteral("file")};
+    QCommandLineOption screenshotPreferences {QStringLiteral("screenshot-preferences"), QString()};
 
     CommandLine()
     {
@@ -45,8 +49,8 @@ struct CommandLine
         parser.addVersionOption();
         parser.addPositionalArgument(QStringLiteral("files"), QCoreApplication::translate("main", "Documents to open."),
                                      QStringLiteral("[files...]"));
-        for (QCommandLineOption* option :
-             {&screenshot, &screenshotDelay, &screenshotTab, &screenshotClick, &screenshotBatchGrid}) {
+        for (QCommandLineOption* option : {&screenshot, &screenshotDelay, &screenshotTab, &screenshotClick,
+                                           &screenshotBatchGrid, &screenshotPreferences}) {
             option->setFlags(QCommandLineOption::HiddenFromHelp);
             parser.addOption(*option);
         }
@@ -126,11 +130,21 @@ int main(int argc, char* argv[])
     };
     commands.quit = [&documents] { documents->requestQuit(); };
     commands.about = [] { wux::AboutDialog::showShared(); };
+    commands.showPreferences = [] { wux::Preferences::shared().showPreferencesAction(); };
+    commands.rate = [] { wux::Feedback::shared().rateOnAppStoreAction(); };
+    commands.canRate = {[] { return wux::Feedback::shared().canRate(); },
+                        [](QObject* context, std::function<void()> changed) {
+                            wux::Feedback::shared().rateValidation().watch(context, std::move(changed));
+                        }};
+    commands.emailSupport = [] { wux::Feedback::shared().emailSupportAction(); };
+    commands.reportProblem = [] { wux::Feedback::shared().reportBugAction(); };
     wux::ShellWindowFactory windows(commands);
     wux::DocumentWindowFactory::setShared(&windows);
 
     wux::AppDelegate::Hooks hooks;
     hooks.showWhatsNew = [] { wux::UpdatedVersionTrigger::shared().showWindow(); };
+    hooks.preferences = [] { return &wux::Preferences::shared(); };
+    hooks.feedback = [] { return &wux::Feedback::shared(); };
     hooks.makeDocumentController = [&] {
         if (!documents)
             documents = std::make_unique<wux::WUXDocumentController>(settings, &windows);
@@ -167,6 +181,10 @@ int main(int argc, char* argv[])
             QFile grid(commandLine.parser.value(commandLine.screenshotBatchGrid));
             if (grid.open(QIODevice::ReadOnly))
                 shot->setBatchGridText(QString::fromUtf8(grid.readAll()));
+        }
+        if (commandLine.parser.isSet(commandLine.screenshotPreferences)) {
+            wux::Preferences::shared().showPreferencesAction();
+            shot->setWindow([] { return wux::Preferences::shared().windowController()->window(); });
         }
         shot->start();
     }

@@ -1,6 +1,7 @@
 #include "AppDelegate.h"
 
 #include "DebugMenu.h"
+#include "Feedback.h"
 #include "platform/SettingsStore.h"
 
 namespace wux {
@@ -12,6 +13,12 @@ AppDelegate::AppDelegate(SettingsStore& settings, Hooks hooks, QObject* parent)
     , m_analytics(m_hooks.analyticsClient)
     , m_whatsNew(m_hooks.showWhatsNew)
 {
+    if (m_hooks.preferences)
+        m_preferences = m_hooks.preferences();
+    if (m_hooks.feedback)
+        m_feedback = m_hooks.feedback();
+    if (m_feedback)
+        connect(this, &AppDelegate::willTerminate, m_feedback, &Feedback::requestReviewIfAppropriate);
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -11,6 +11,8 @@
 namespace wux {
 
 class DebugMenu;
+class Feedback;
+class Preferences;
 class SettingsStore;
 
 // The objects that live for the whole run and the launch and quit steps.
@@ -27,6 +29,9 @@ public:
         std::function<void()> showWhatsNew;
         // The analytics client library; none starts nothing.
         Analytics::Client analyticsClient;
+        // The process-wide preferences and feedback objects, made in this order by the delegate.
+        std::function<Preferences*()> preferences;
+        std::function<Feedback*()> feedback;
     };
 
     explicit AppDelegate(SettingsStore& settings, Hooks hooks, QObject* parent = nullptr);
@@ -44,6 +49,9 @@ public:
     const Analytics& analytics() const { return m_analytics; }
     const WhatsNewSchedule& whatsNewSchedule() const { return m_whatsNew; }
     bool hasFinishedLaunching() const { return m_finishedLaunching; }
+    Preferences* preferences() const { return m_preferences; }
+    // Counts every quit and asks for the review prompt by its rule, at willTerminate().
+    Feedback* feedback() const { return m_feedback; }
     // Made after launching; shows its menu only when "ShowDebugMenu" was set.
     const DebugMenu* debug() const { return m_debug.get(); }
 
@@ -56,6 +64,8 @@ private:
     Hooks m_hooks;
     Analytics m_analytics;
     WhatsNewSchedule m_whatsNew;
+    Preferences* m_preferences = nullptr;
+    Feedback* m_feedback = nullptr;
     bool m_finishedLaunching = false;
     std::unique_ptr<DebugMenu> m_debug;
 };

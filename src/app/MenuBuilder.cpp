@@ -183,6 +183,10 @@ void MenuBuilder::addEditMenu(QMenuBar* bar, const MenuCommands& commands)
     addUndoCommands(edit, commands.undoManager);
     edit->addSeparator();
     addCommand(edit, u"copyAsImage"_s, tr("Copy as Image"), commands.copyImage, QKeySequence(u"Ctrl+Shift+C"_s));
+    edit->addSeparator();
+    QAction* preferences =
+        addCommand(edit, u"showPreferences"_s, tr("Preferences…"), commands.showPreferences, QKeySequence::Preferences);
+    preferences->setMenuRole(QAction::PreferencesRole);
 }
 
 QKeySequence MenuBuilder::contentTabShortcut(int index)
@@ -263,6 +267,11 @@ void MenuBuilder::addHelpMenu(QMenuBar* bar, const MenuCommands& commands)
 {
     QMenu* help = bar->addMenu(tr("&Help"));
     help->setObjectName(u"helpMenu"_s);
+    QAction* rate = addCommand(help, u"rateOnAppStore"_s, tr("Rate Wux…"), commands.rate);
+    validate(help, rate, static_cast<bool>(commands.rate), commands.canRate);
+    addCommand(help, u"emailSupport"_s, tr("Email Support…"), commands.emailSupport);
+    addCommand(help, u"reportBug"_s, tr("Report a Problem…"), commands.reportProblem);
+    help->addSeparator();
     QAction* about = addCommand(help, u"about"_s, tr("About Wux"), commands.about);
     about->setMenuRole(QAction::AboutRole);
 }

@@ -50,6 +50,13 @@ struct MenuCommands
     RecentDocuments recentDocuments;
     Command quit;
     Command about;
+    // Edit ▸ Preferences…
+    Command showPreferences;
+    // The Help menu's feedback commands; rating needs a store page.
+    Command rate;
+    Validation canRate;
+    Command emailSupport;
+    Command reportProblem;
     // Document commands.
     Command closeWindow;
     Command save;
@@ -71,9 +78,9 @@ struct MenuCommands
     QPointer<SettingsStore> settings;
 };
 
-// Makes the same menu bar for every window: File (with Open Recent), Edit, View (one item per
-// content tab), Window and Help. Each menu is built by a function of its own, so a menu or an item
-// is added in one place.
+// Makes the same menu bar for every window: File (with Open Recent), Edit (with Preferences), View
+// (one item per content tab), Window and Help (with the feedback commands). Each menu is built by a function of its
+// own, so a menu or an item is added in one place.
 class MenuBuilder
 {
 public:

@@ -109,10 +109,12 @@ void ReviewScreenshot::openBatchWindow()
 
 bool ReviewScreenshot::save() const
 {
+    QWidget* window = m_window ? m_window() : nullptr;
     if (BatchProcessingWindowController* batch = BatchProcessing::shared().windowController();
-        batch && batch->isWindowLoaded() && batch->window()->isVisible())
+        !window && batch && batch->isWindowLoaded() && batch->window()->isVisible())
         return batch->window()->grab().save(m_path, "PNG");
-    MainWindow* window = firstMainWindow();
+    if (!window)
+        window = firstMainWindow();
     if (!window)
         return false;
     QPixmap picture = window->grab();

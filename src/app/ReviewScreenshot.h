@@ -4,6 +4,10 @@
 #include <QString>
 #include <QTimer>
 
+#include <functional>
+
+class QWidget;
+
 namespace wux {
 
 // Saves a picture of the application's main window some time after start-up and quits: the
@@ -24,10 +28,12 @@ public:
     void setBatchGridText(const QString& text) { m_batchGridText = text; }
 
     void start();
+    // The window to grab in place of the first main window.
+    void setWindow(std::function<QWidget*()> window) { m_window = std::move(window); }
 
-    // Grabs the batch window when it shows, else the first visible main window, with an open pop-up
-    // drawn where it is, into a PNG file;
-    // false when there is none or the file cannot be written.
+    // Grabs the window set, or else the batch window when it shows, or else the first visible main
+    // window, with an open pop-up drawn where it is, into a PNG file; false when there is none or the
+    // file cannot be written.
     bool save() const;
 
 private:
@@ -37,6 +43,7 @@ private:
     QString m_tabIdentifier;
     QString m_clickTarget;
     QString m_batchGridText;
+    std::function<QWidget*()> m_window;
     QTimer m_timer;
 };
 

@@ -146,6 +146,11 @@ MenuCommands ShellWindowFactory::menuCommands(Document* document) const
     commands.showContent = onDocument(document, &Document::showContentAction);
     commands.recentDocuments = m_commands.recentDocuments;
     commands.about = m_commands.about;
+    commands.showPreferences = m_commands.showPreferences;
+    commands.rate = m_commands.rate;
+    commands.canRate = m_commands.canRate;
+    commands.emailSupport = m_commands.emailSupport;
+    commands.reportProblem = m_commands.reportProblem;
     QPointer<Document> guarded(document);
     commands.canExportAgain = {[guarded] { return guarded && guarded->validateExportAgain(); },
                                [guarded](QObject* context, std::function<void()> changed) {

@@ -25,6 +25,11 @@ public:
         MenuCommands::RecentDocuments recentDocuments;
         MenuCommands::Command quit;
         MenuCommands::Command about;
+        MenuCommands::Command showPreferences;
+        MenuCommands::Command rate;
+        MenuCommands::Validation canRate;
+        MenuCommands::Command emailSupport;
+        MenuCommands::Command reportProblem;
     };
 
     // The windows' restorable state is kept in `settings`; null means the standard store.

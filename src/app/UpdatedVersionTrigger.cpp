@@ -1,5 +1,6 @@
 #include "UpdatedVersionTrigger.h"
 
+#include "platform/ApplicationLifetime.h"
 #include "platform/DefaultsSettings.h"
 #include "platform/SettingsStore.h"
 
@@ -27,8 +28,10 @@ UpdatedVersionTrigger::~UpdatedVersionTrigger()
 UpdatedVersionTrigger& UpdatedVersionTrigger::shared()
 {
     static QPointer<UpdatedVersionTrigger> trigger;
-    if (!trigger)
-        trigger = new UpdatedVersionTrigger(SettingsStore::standard(), QApplication::instance());
+    if (!trigger) {
+        trigger = new UpdatedVersionTrigger(SettingsStore::standard());
+        deleteWithApplication(trigger);
+    }
     return *trigger;
 }
 

@@ -33,6 +33,13 @@ inline const DefaultsSetting<qint64> feedbackRequestCounter {QStringLiteral("Fee
 // A text holding a decimal integer.
 inline const DefaultsSetting<QString> iRateRatedVersionChecked {QStringLiteral("iRateRatedVersionChecked"),
                                                                 QStringLiteral("12")};
+// The support e-mail address: the support and problem-report mails of the Help menu go to it, and
+// the link shortener's invalid-data message names it.
+inline const DefaultsSetting<QString> supportEmailAddress {QStringLiteral("SupportEmailAddress"),
+                                                           QStringLiteral("support@vantrelo.com")};
+// The application's page in a software store (http or https), opened with the write-a-review
+// query by Help ▸ Rate Wux…; empty: there is no store page and the command is off.
+inline const DefaultsSetting<QString> storeReviewPageAddress {QStringLiteral("StoreReviewPageAddress"), QString()};
 // Shows the quick bar of content buttons under the window's content.
 inline const DefaultsSetting<bool> showQuickBar {QStringLiteral("ShowQuickBar"), false};
 // The web pages the batch window links to: its tutorial and a folder of ready-made grid templates.

@@ -119,11 +119,13 @@ void SettingsStore::remove(const QString& key)
     Q_EMIT valueChanged(key);
 }
 
-void SettingsStore::removeAll()
+void SettingsStore::removeAll(const QStringList& kept)
 {
-    const QStringList keys = m_settings->allKeys();
-    m_settings->clear();
-    for (const QString& key : keys)
+    QStringList removed = m_settings->allKeys();
+    removed.removeIf([&kept](const QString& key) { return kept.contains(key); });
+    for (const QString& key : removed)
+        m_settings->remove(key);
+    for (const QString& key : removed)
         Q_EMIT valueChanged(key);
 }
 

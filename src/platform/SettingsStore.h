@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <memory>
@@ -39,8 +40,8 @@ public:
     // removes the key. A value the file cannot hold leaves the key unchanged and logs a diagnostic.
     void setValue(const QString& key, const QVariant& value);
     void remove(const QString& key);
-    // Removes every key: the preferences' reset.
-    void removeAll();
+    // Removes every key but those kept: the preferences' reset.
+    void removeAll(const QStringList& kept = {});
 
     // Writes pending changes now (they are otherwise written from the event loop and on
     // destruction); a failure is logged.

@@ -47,6 +47,36 @@ TEST(ScreenshotScriptTest, SavesAPictureOfTheWindow)
     EXPECT_GT(dark, 1000);
 }
 
+// The preferences window instead of the document's; the run lasts past the what's-new window, so
+// the quit also deletes both process-wide windows.
+TEST(ScreenshotScriptTest, SavesAPictureOfThePreferencesAndQuitsCleanly)
+{
+    if (QStandardPaths::findExecutable(u"xvfb-run"_s).isEmpty())
+        GTEST_SKIP() << "xvfb-run is not installed";
+    const QString build = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(u".."_s);
+    if (!QFileInfo(build + u"/wux"_s).isExecutable())
+        GTEST_SKIP() << "the wux executable is not built";
+    const QString script = QDir(QStringLiteral(WUX_FIXTURES_DIR)).absoluteFilePath(u"../../scripts/screenshot"_s);
+    QTemporaryDir dir;
+    const QString output = dir.filePath(u"preferences.png"_s);
+    QProcess run;
+    run.start(u"bash"_s,
+              {script, u"-b"_s, build, u"-d"_s, u"3600"_s, u"-p"_s, u"-s"_s, u"ShowsAdvancedContactProperties=true"_s,
+               output});
+    ASSERT_TRUE(run.waitForFinished(90000));
+    ASSERT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
+    const QImage picture(output);
+    ASSERT_FALSE(picture.isNull());
+    // The small preferences window, not a document window.
+    EXPECT_GE(picture.width(), 400);
+    EXPECT_LT(picture.height(), 400);
+    int dark = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 500);
+}
+
 TEST(ScreenshotScriptTest, RefusesAMissingExecutable)
 {
     const QString script = QDir(QStringLiteral(WUX_FIXTURES_DIR)).absoluteFilePath(u"../../scripts/screenshot"_s);

@@ -198,6 +198,24 @@ TEST_F(SettingsStoreTest, RemoveAllEmptiesTheFileAndSignalsEachKey)
     EXPECT_EQ(fileBytes(path()), QByteArray("{}\n"));
 }
 
+TEST_F(SettingsStoreTest, RemoveAllKeepsTheKeysNamed)
+{
+    SettingsStore store(path());
+    store.setValue(QStringLiteral("recent"), QStringList {QStringLiteral("/a.wux")});
+    store.setValue(QStringLiteral("counter"), 4);
+    store.setValue(QStringLiteral("group/inner"), true);
+    QSignalSpy changed(&store, &SettingsStore::valueChanged);
+    store.removeAll({QStringLiteral("recent"), QStringLiteral("missing")});
+    QStringList reported;
+    for (const QList<QVariant>& signal : changed)
+        reported << signal.at(0).toString();
+    reported.sort();
+    EXPECT_EQ(reported, (QStringList {QStringLiteral("counter"), QStringLiteral("group/inner")}));
+    EXPECT_EQ(store.value(QStringLiteral("recent")), QVariant(QVariantList {QStringLiteral("/a.wux")}));
+    store.sync();
+    EXPECT_EQ(fileBytes(path()), QByteArray("{\n    \"recent\": [\n        \"/a.wux\"\n    ]\n}\n"));
+}
+
 TEST_F(SettingsStoreTest, FileIsOwnerOnly)
 {
     SettingsStore store(path());
