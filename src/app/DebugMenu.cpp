@@ -1,6 +1,7 @@
 #include "DebugMenu.h"
 
 #include "MenuBuilder.h"
+#include "SettingBinding.h"
 #include "platform/DefaultsSettings.h"
 #include "platform/SettingsStore.h"
 
@@ -44,17 +45,7 @@ void DebugMenu::addTo(QMenuBar* bar)
     menu->setObjectName(u"debugMenu"_s);
     QAction* item = menu->addAction(u"ShouldUseWebView"_s);
     item->setObjectName(u"toggleUseLegacySVGRenderingAction"_s);
-    item->setCheckable(true);
-    item->setChecked(defaults::svgRenderingUseLegacy.boolValue(m_settings));
-    SettingsStore* settings = &m_settings;
-    connect(item, &QAction::toggled, item, [settings](bool on) {
-        if (defaults::svgRenderingUseLegacy.boolValue(*settings) != on)
-            defaults::svgRenderingUseLegacy.set(on, *settings);
-    });
-    connect(settings, &SettingsStore::valueChanged, item, [settings, item](const QString& key) {
-        if (key == defaults::svgRenderingUseLegacy.key)
-            item->setChecked(defaults::svgRenderingUseLegacy.boolValue(*settings));
-    });
+    bindCheckable(item, defaults::svgRenderingUseLegacy, m_settings);
 }
 
 } // namespace wux

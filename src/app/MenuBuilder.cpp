@@ -3,6 +3,7 @@
 #include "ContentTabViewController.h"
 #include "InterfaceResources.h"
 #include "QuickBarCustomizationDialog.h"
+#include "SettingBinding.h"
 #include "platform/DefaultsSettings.h"
 #include "platform/SettingsStore.h"
 #include "platform/UndoManager.h"
@@ -233,15 +234,7 @@ void MenuBuilder::addQuickBarCommands(QMenu* view, const QPointer<SettingsStore>
     customize->setEnabled(settings);
     if (!settings)
         return;
-    show->setChecked(defaults::showQuickBar.boolValue(*settings));
-    QObject::connect(show, &QAction::toggled, show, [settings](bool on) {
-        if (settings && defaults::showQuickBar.boolValue(*settings) != on)
-            defaults::showQuickBar.set(on, *settings);
-    });
-    QObject::connect(settings, &SettingsStore::valueChanged, show, [settings, show](const QString& key) {
-        if (key == defaults::showQuickBar.key)
-            show->setChecked(defaults::showQuickBar.boolValue(*settings));
-    });
+    bindCheckable(show, defaults::showQuickBar, *settings);
     QPointer<QWidget> owner(window);
     QObject::connect(customize, &QAction::triggered, customize, [settings, owner] {
         if (settings)

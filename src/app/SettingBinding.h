@@ -4,6 +4,7 @@
 #include "platform/SettingsStore.h"
 
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -26,11 +27,12 @@ void bindCheckable(Checkable* item, const DefaultsSetting<bool>& setting, Settin
 {
     item->setCheckable(true);
     item->setChecked(setting.boolValue(store));
-    SettingsStore* settings = &store;
+    const QPointer<SettingsStore> settings(&store);
     QObject::connect(item, &Checkable::toggled, item, [setting, settings](bool on) {
-        if (setting.boolValue(*settings) != on)
+        if (settings && setting.boolValue(*settings) != on)
             setting.set(on, *settings);
     });
+    // Ends with the store.
     followSetting(store, setting.key, item,
                   [item, setting, settings] { item->setChecked(setting.boolValue(*settings)); });
 }
