@@ -271,7 +271,8 @@ TEST_F(PreferencesTest, PolledEveryFiveSecondsOnlyWhileVisible)
     EXPECT_TRUE(pane.timer().isActive());
     EXPECT_EQ(pane.timer().interval(), 5000);
     ASSERT_TRUE(QTest::qWaitFor([&] { return extension.stateRequests == 2; }, 7000));
-    EXPECT_GE(clock.elapsed(), 4900);
+    // A coarse timer may fire up to 5 % early.
+    EXPECT_GE(clock.elapsed(), 4700);
 
     pane.hide();
     EXPECT_FALSE(pane.timer().isActive());
