@@ -2,6 +2,7 @@
 
 #include "FeedbackWindowController.h"
 #include "ReviewMoodWindowController.h"
+#include "SettingBinding.h"
 #include "platform/ApplicationLifetime.h"
 #include "platform/DefaultsSettings.h"
 #include "platform/ReviewRequester.h"
@@ -139,11 +140,7 @@ MenuCommands::Validation Feedback::rateValidation() const
     SettingsStore* settings = &m_settings;
     return {[self] { return self && self->canRate(); },
             [settings](QObject* context, std::function<void()> changed) {
-                QObject::connect(settings, &SettingsStore::valueChanged, context,
-                                 [changed = std::move(changed)](const QString& key) {
-                                     if (key == defaults::storeReviewPageAddress.key)
-                                         changed();
-                                 });
+                followSetting(*settings, defaults::storeReviewPageAddress.key, context, std::move(changed));
             }};
 }
 
