@@ -1,9 +1,9 @@
 #include "CoreDataStack.h"
 
+#include "platform/ApplicationLifetime.h"
 #include "platform/Diagnostics.h"
 #include "platform/UndoManager.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -65,11 +65,13 @@ CoreDataStack::~CoreDataStack()
 
 CoreDataStack& CoreDataStack::shared()
 {
-    // Kept until the application object goes, with everything parented to it.
+    // Kept until the application object starts to go; its connections close before Qt's database
+    // registry does.
     static QPointer<CoreDataStack> stack;
-    if (!stack)
-        stack = new CoreDataStack(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation),
-                                  QCoreApplication::instance());
+    if (!stack) {
+        stack = new CoreDataStack(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        deleteWithApplication(stack);
+    }
     return *stack;
 }
 

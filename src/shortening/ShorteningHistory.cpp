@@ -3,6 +3,7 @@
 #include "CoreDataStack.h"
 #include "ShorteningHistoryViewController.h"
 #include "ShorteningHistoryWindowController.h"
+#include "platform/ApplicationLifetime.h"
 #include "platform/SettingsStore.h"
 
 #include <QCoreApplication>
@@ -43,9 +44,11 @@ ShorteningHistory::~ShorteningHistory() = default;
 ShorteningHistory& ShorteningHistory::shared()
 {
     static QPointer<ShorteningHistory> history;
-    if (!history)
-        history = new ShorteningHistory(CoreDataStack::shared(), SettingsStore::standard(), QDir::homePath(),
-                                        QCoreApplication::instance());
+    if (!history) {
+        history = new ShorteningHistory(CoreDataStack::shared(), SettingsStore::standard(), QDir::homePath());
+        // Its window must go while windows can still be deleted.
+        deleteWithApplication(history);
+    }
     return *history;
 }
 
