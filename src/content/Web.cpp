@@ -50,10 +50,13 @@ void Web::setShortenedAddress(const QString& shortenedAddress)
 
 QString Web::qrString() const
 {
-    if (!m_shortenedAddress.isEmpty())
-        return m_shortenedAddress;
+    return m_shortenedAddress.isEmpty() ? addressLink(m_address) : m_shortenedAddress;
+}
+
+QString Web::addressLink(const QString& address)
+{
     // The scheme comes first, so a chat link typed without one gets its message encoded too.
-    const QString link = m_address.contains(u"://") ? m_address : u"https://"_s + m_address;
+    const QString link = address.contains(u"://") ? address : u"https://"_s + address;
     return link.contains(chatHost) ? chatLink(link) : link;
 }
 

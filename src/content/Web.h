@@ -28,9 +28,11 @@ public:
     QString shortenedAddress() const { return m_shortenedAddress; }
     void setShortenedAddress(const QString& shortenedAddress);
 
-    // The short link when there is one; else the address, with "https://" when it has no "://",
-    // and with the message of a WhatsApp chat link percent-encoded.
+    // The short link when there is one; else addressLink() of the address.
     QString qrString() const override;
+    // An address as a link: with "https://" when it has no "://", and with the message of a
+    // WhatsApp chat link percent-encoded.
+    static QString addressLink(const QString& address);
 
     QString description() const;
 

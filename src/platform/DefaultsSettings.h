@@ -49,6 +49,16 @@ inline const DefaultsSetting<QString> batchProcessingTutorialLink {QStringLitera
 inline const DefaultsSetting<QString> batchProcessingTemplatesLink {QStringLiteral("BatchProcessingTemplatesLink"),
                                                                     QString()};
 
+// The requests of the two link-shortening services; the link to shorten is added as the query
+// value "url". Only https addresses are used, and plain http to this computer itself.
+inline const DefaultsSetting<QString> isgdShorteningEndpoint {QStringLiteral("IsgdShorteningEndpoint"),
+                                                              QStringLiteral("https://is.gd/create.php?format=json")};
+inline const DefaultsSetting<QString> tinyURLShorteningEndpoint {QStringLiteral("TinyURLShorteningEndpoint"),
+                                                                 QStringLiteral("https://tinyurl.com/api-create.php")};
+// The address users write to about a fault, named in messages that ask for a report.
+inline const DefaultsSetting<QString> supportEmailAddress {QStringLiteral("SupportEmailAddress"),
+                                                           QStringLiteral("support@vantrelo.com")};
+
 // The web page on how much a QR code holds, opened from the text editor's capacity warning.
 inline const DefaultsSetting<QString> capacityHelpAddress {
     QStringLiteral("QRCapacityHelpAddress"), QStringLiteral("https://www.qrcode.com/en/about/version.html")};
