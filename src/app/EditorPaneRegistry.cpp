@@ -3,7 +3,6 @@
 #include "ContentTabViewController.h"
 #include "CustomizeViewController.h"
 #include "batch/WWWBatchProcessingViewController.h"
-#include "editors/BaseViewController.h"
 #include "editors/CalendarViewController.h"
 #include "editors/ContactViewController.h"
 #include "editors/CryptoCurrencyViewController.h"
@@ -13,11 +12,10 @@
 #include "editors/SEPAViewController.h"
 #include "editors/SMSViewController.h"
 #include "editors/TextViewController.h"
+#include "editors/WWWViewController.h"
 #include "editors/WifiViewController.h"
+#include "shortening/WWWShorteningViewController.h"
 
-#include <QCoreApplication>
-#include <QLabel>
-#include <QVBoxLayout>
 #include <QWidget>
 
 namespace wux {
@@ -26,23 +24,14 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The web-link tab until its editor comes: the kind's name over the embedded batch pane.
-QWidget* makeWebLinkPane()
+// The web-link editor with the shortening and batch panes of their own libraries.
+QWidget* makeWebLinkEditor()
 {
-    auto* pane = new BaseViewController;
-    auto* title = new QLabel(QCoreApplication::translate("ContentTab", "Web Link"), pane);
-    title->setAlignment(Qt::AlignCenter);
-    QFont big = title->font();
-    big.setPointSizeF(big.pointSizeF() * 1.6);
-    title->setFont(big);
-    auto* batch = new WWWBatchProcessingViewController(pane);
-    pane->addChildViewController(batch);
-    auto* layout = new QVBoxLayout(pane);
-    layout->addStretch(1);
-    layout->addWidget(title);
-    layout->addWidget(batch, 0, Qt::AlignHCenter);
-    layout->addStretch(1);
-    return pane;
+    auto* editor = new WWWViewController;
+    WWWShorteningViewController::embed(*editor);
+    editor->prepareForSegue(WWWViewController::rawValue(WWWViewController::SegueIdentifier::embedBatchProcessing),
+                            new WWWBatchProcessingViewController);
+    return editor;
 }
 
 } // namespace
@@ -84,7 +73,7 @@ const EditorPaneRegistry& EditorPaneRegistry::standard()
         {u"Contact"_s, [] { return new ContactViewController; }},
         {u"Calendar"_s, [] { return new CalendarViewController; }},
         {u"Wifi"_s, [] { return new WifiViewController; }},
-        {u"WWW"_s, makeWebLinkPane},
+        {u"WWW"_s, makeWebLinkEditor},
     });
     return panes;
 }

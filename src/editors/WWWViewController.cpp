@@ -156,8 +156,7 @@ WWWViewController::WWWViewController(QWidget* parent)
     connect(m_removeShortenedAddressButton, &QPushButton::clicked, this,
             &WWWViewController::removeShortenedAddressAction);
     connect(m_helpButton, &QToolButton::clicked, this, &WWWViewController::showHelpAction);
-    connect(this, &BaseViewController::representedObjectChanged, this,
-            &WWWViewController::refreshShortenedAddressRow);
+    connect(this, &BaseViewController::representedObjectChanged, this, &WWWViewController::refreshShortenedAddressRow);
     refreshShortenedAddressRow();
 }
 

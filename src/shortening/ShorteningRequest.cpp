@@ -46,7 +46,8 @@ ShorteningRequest::ShorteningRequest(QNetworkAccessManager& manager, const URLSh
 {
     const std::variant<QUrl, URLShortenerError> url = m_shortener.requestUrl(link);
     if (const auto* error = std::get_if<URLShortenerError>(&url)) {
-        QMetaObject::invokeMethod(this, [this, error = *error] { finish(error); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, error = *error] { finish(error); }, Qt::QueuedConnection);
         return;
     }
     QNetworkRequest request(std::get<QUrl>(url));
@@ -106,8 +107,15 @@ void ShorteningRequest::stop(Stop reason)
     if (m_stop != Stop::none || !m_reply)
         return;
     m_stop = reason;
-    // Finishes the reply, which reports the reason.
-    m_reply->abort();
+    // Finishes the reply, which reports the reason; from the event loop, not from inside one of
+    // the reply's own signals.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_reply && m_running)
+                m_reply->abort();
+        },
+        Qt::QueuedConnection);
 }
 
 void ShorteningRequest::replyFinished()
@@ -124,13 +132,18 @@ void ShorteningRequest::replyFinished()
     case Stop::oversized:
         writeDiagnosticLine(u"Shortening: the answer of "_s + m_shortener.serviceName() + u" is too large"_s);
         return finish(status.toInt() >= 200 && status.toInt() < 300 ? URLShortenerError::invalidData()
-                                                                     : URLShortenerError::invalidResponse());
+                                                                    : URLShortenerError::invalidResponse());
     case Stop::refusedRedirect:
         writeDiagnosticLine(u"Shortening: "_s + m_shortener.serviceName() +
                             u" redirected to an address that is not https; not followed"_s);
         return finish(URLShortenerError::invalidResponse());
     case Stop::none:
         break;
+    }
+    // A redirection Qt would not follow (another scheme, too many): not an answer of the service.
+    if (status.toInt() >= 300 && status.toInt() < 400) {
+        writeDiagnosticLine(u"Shortening: "_s + m_shortener.serviceName() + u" redirected where no request goes"_s);
+        return finish(URLShortenerError::invalidResponse());
     }
     if (!status.isValid() || isTransportError(error)) {
         // The error's name only: its text may quote the request, which holds the user's link.

@@ -17,7 +17,7 @@ QString URLShortenerError::errorDescription(const SettingsStore& settings) const
         return u"Invalid response from server. Please try again."_s;
     case Kind::invalidData:
         return u"The data received from server was invalid. Try again later or report bug to "_s +
-               defaults::supportEmailAddress.stringValue(settings);
+            defaults::supportEmailAddress.stringValue(settings);
     case Kind::wrongURL:
         return u"Wrong URL provided."_s;
     }

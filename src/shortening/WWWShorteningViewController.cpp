@@ -10,6 +10,7 @@
 
 #include "editors/AquaPopUpButton.h"
 #include "editors/WWWViewController.h"
+#include "editors/WebAddressTextView.h"
 #include "platform/Diagnostics.h"
 
 #include <QApplication>
@@ -128,8 +129,8 @@ void WWWShorteningViewController::setUrlTextView(QPlainTextEdit* urlTextView)
     disconnect(m_urlTextViewConnection);
     m_urlTextView = urlTextView;
     if (urlTextView)
-        m_urlTextViewConnection = connect(urlTextView, &QPlainTextEdit::textChanged, this,
-                                          &WWWShorteningViewController::dropStaleShortening);
+        m_urlTextViewConnection =
+            connect(urlTextView, &QPlainTextEdit::textChanged, this, &WWWShorteningViewController::dropStaleShortening);
 }
 
 CoreDataStack& WWWShorteningViewController::dataProvider()
@@ -210,7 +211,7 @@ void WWWShorteningViewController::requestFinished(const ShorteningOutcome& outco
 {
     const QString originalURL = m_request ? m_request->link() : QString();
     const bool current = m_urlTextView && m_urlTextView->toPlainText() == m_requestedAddress && m_serviceName &&
-                         *m_serviceName == m_requestedService;
+        *m_serviceName == m_requestedService;
     endShortening();
     if (!current)
         return;

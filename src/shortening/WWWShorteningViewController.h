@@ -4,6 +4,8 @@
 
 #include "editors/BaseViewController.h"
 
+#include <QNetworkAccessManager>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QString>
 
@@ -11,8 +13,6 @@
 #include <optional>
 
 class QComboBox;
-class QNetworkAccessManager;
-class QPlainTextEdit;
 class QPushButton;
 
 namespace wux {
