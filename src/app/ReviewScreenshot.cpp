@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
@@ -66,21 +67,34 @@ void ReviewScreenshot::start()
             controller->toolbarSelectTabAction(&select);
         });
     }
-    if (!m_clickTarget.isEmpty()) {
-        QTimer::singleShot(400, this, [this] {
-            MainWindow* window = firstMainWindow();
-            QWidget* target = window ? window->findChild<QWidget*>(m_clickTarget) : nullptr;
-            if (!target || !target->isVisible())
-                return;
-            const QPointF inside(target->width() / 2.0, target->height() / 2.0);
-            const QPointF global = target->mapToGlobal(inside);
-            QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton, {});
-            QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, {}, {});
-            QApplication::sendEvent(target, &press);
-            QApplication::sendEvent(target, &release);
-        });
-    }
+    // One step after the other: "name" clicks the widget, "name=N" picks entry N of a pop-up.
+    const QStringList steps = m_clickTarget.split(u',', Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < steps.size(); ++i)
+        QTimer::singleShot(400 + 300 * int(i), this, [step = steps[i]] { runStep(step); });
     m_timer.start();
+}
+
+void ReviewScreenshot::runStep(const QString& step)
+{
+    MainWindow* window = firstMainWindow();
+    const QString name = step.section(u'=', 0, 0);
+    QWidget* target = window ? window->findChild<QWidget*>(name) : nullptr;
+    if (!target || !target->isVisible())
+        return;
+    if (step.contains(u'=')) {
+        if (auto* popup = qobject_cast<QComboBox*>(target)) {
+            const int index = step.section(u'=', 1).toInt();
+            popup->setCurrentIndex(index);
+            Q_EMIT popup->activated(index);
+        }
+        return;
+    }
+    const QPointF inside(target->width() / 2.0, target->height() / 2.0);
+    const QPointF global = target->mapToGlobal(inside);
+    QMouseEvent press(QEvent::MouseButtonPress, inside, global, Qt::LeftButton, Qt::LeftButton, {});
+    QMouseEvent release(QEvent::MouseButtonRelease, inside, global, Qt::LeftButton, {}, {});
+    QApplication::sendEvent(target, &press);
+    QApplication::sendEvent(target, &release);
 }
 
 void ReviewScreenshot::openBatchWindow()

@@ -22,6 +22,7 @@ public:
 
     // After the tab is selected, clicks the window's widget of that object name (the calendar's
     // "whenTextField" opens the date picker); the picture then shows the pop-up it opens too.
+    // Several steps are separated by ","; "name=N" picks entry N of that pop-up button.
     void setClickTarget(const QString& objectName) { m_clickTarget = objectName; }
     // Opens the batch window from the web-link tab instead, with the tab-separated text pasted
     // into its grid, and takes the picture of that window.
@@ -38,6 +39,7 @@ public:
 
 private:
     void openBatchWindow();
+    static void runStep(const QString& step);
 
     QString m_path;
     QString m_tabIdentifier;

@@ -55,9 +55,6 @@ inline const DefaultsSetting<QString> isgdShorteningEndpoint {QStringLiteral("Is
                                                               QStringLiteral("https://is.gd/create.php?format=json")};
 inline const DefaultsSetting<QString> tinyURLShorteningEndpoint {QStringLiteral("TinyURLShorteningEndpoint"),
                                                                  QStringLiteral("https://tinyurl.com/api-create.php")};
-// The address users write to about a fault, named in messages that ask for a report.
-inline const DefaultsSetting<QString> supportEmailAddress {QStringLiteral("SupportEmailAddress"),
-                                                           QStringLiteral("support@vantrelo.com")};
 
 // The web page on how much a QR code holds, opened from the text editor's capacity warning.
 inline const DefaultsSetting<QString> capacityHelpAddress {
