@@ -81,6 +81,15 @@ protected:
         return QTest::qWaitFor([this] { return !pane->isShortening(); }, 8000);
     }
     std::vector<ShortenedURL> saved() const { return stack->newBackgroundContext()->objects(); }
+    // A short link as text, sent after the delay.
+    static std::function<Server::Answer(const QByteArray&)> lateAnswer(const QByteArray& link, int delayMs)
+    {
+        return [link, delayMs](const QByteArray&) {
+            Server::Answer late = Server::text(200, link);
+            late.delayMs = delayMs;
+            return late;
+        };
+    }
 
     // Answers as the service whose path is asked: is.gd's JSON or TinyURL's text.
     std::function<Server::Answer(const QByteArray&)> answer = [](const QByteArray& target) {
@@ -270,11 +279,7 @@ TEST_F(ShorteningPane, NoAnswerInTimeIsUnableToComplete)
 
 TEST_F(ShorteningPane, CancelEndsTheShorteningAndItsLateAnswerChangesNothing)
 {
-    answer = [](const QByteArray&) {
-        Server::Answer late = Server::text(200, "https://tinyurl.com/late");
-        late.delayMs = 400;
-        return late;
-    };
+    answer = lateAnswer("https://tinyurl.com/late", 400);
     type(u"example.com"_s);
     pick(2);
     shorten();
@@ -293,11 +298,7 @@ TEST_F(ShorteningPane, CancelEndsTheShorteningAndItsLateAnswerChangesNothing)
 
 TEST_F(ShorteningPane, AnAnswerAfterTheAddressOrTheServiceChangedIsDropped)
 {
-    answer = [](const QByteArray&) {
-        Server::Answer late = Server::text(200, "https://tinyurl.com/stale");
-        late.delayMs = 300;
-        return late;
-    };
+    answer = lateAnswer("https://tinyurl.com/stale", 300);
     type(u"example.com"_s);
     pick(2);
     shorten();
