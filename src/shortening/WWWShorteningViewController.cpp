@@ -11,9 +11,9 @@
 #include "editors/AquaPopUpButton.h"
 #include "editors/WWWViewController.h"
 #include "editors/WebAddressTextView.h"
+#include "platform/ApplicationLifetime.h"
 #include "platform/Diagnostics.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QNetworkAccessManager>
 #include <QPlainTextEdit>
@@ -65,8 +65,10 @@ private:
 QNetworkAccessManager& sharedNetworkAccessManager()
 {
     static QPointer<QNetworkAccessManager> manager;
-    if (!manager)
-        manager = new QNetworkAccessManager(QCoreApplication::instance());
+    if (!manager) {
+        manager = new QNetworkAccessManager;
+        deleteWithApplication(manager);
+    }
     return *manager;
 }
 
