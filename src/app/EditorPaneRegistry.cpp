@@ -7,6 +7,7 @@
 #include "editors/ContactViewController.h"
 #include "editors/CryptoCurrencyViewController.h"
 #include "editors/EmailViewController.h"
+#include "editors/LocationViewController.h"
 #include "editors/PaypalViewController.h"
 #include "editors/PhoneViewController.h"
 #include "editors/SEPAViewController.h"
@@ -66,6 +67,7 @@ const EditorPaneRegistry& EditorPaneRegistry::standard()
         {u"Phone"_s, [] { return new PhoneViewController; }},
         {u"SMS"_s, [] { return new SMSViewController; }},
         {u"Email"_s, [] { return new EmailViewController; }},
+        {u"Location"_s, [] { return new LocationViewController; }},
         {u"SEPA"_s, [] { return new SEPAViewController; }},
         {u"Paypal"_s, [] { return new PaypalViewController; }},
         {u"Crypto"_s, [] { return new CryptoCurrencyViewController; }},

@@ -28,6 +28,25 @@ inline const DefaultsSetting<qint64> numberOfWUX1MigrationAttempts {QStringLiter
 inline const DefaultsSetting<bool> hasShownWhatsNew110 {QStringLiteral("hasShownWhatsNew110"), false};
 // Whether the location editor's map shows the user's location.
 inline const DefaultsSetting<bool> showsUserLocation {QStringLiteral("ShowsUserLocation"), false};
+// The address of the map's tiles; {z}, {x} and {y} stand for the zoom level, the column and the
+// row of a tile. Only http and https addresses are fetched.
+inline const DefaultsSetting<QString> mapTileURLTemplate {
+    QStringLiteral("MapTileURLTemplate"), QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png")};
+// The notice the map shows over its tiles.
+inline const DefaultsSetting<QString> mapTileAttribution {QStringLiteral("MapTileAttribution"),
+                                                          QStringLiteral("\u00a9 OpenStreetMap contributors")};
+// The address of the satellite tiles, as for the map; empty: no satellite imagery.
+inline const DefaultsSetting<QString> satelliteTileURLTemplate {QStringLiteral("SatelliteTileURLTemplate"), QString()};
+inline const DefaultsSetting<QString> satelliteTileAttribution {QStringLiteral("SatelliteTileAttribution"), QString()};
+// The place search service, answering as Nominatim's "search" does.
+inline const DefaultsSetting<QString> placeSearchURL {QStringLiteral("PlaceSearchURL"),
+                                                      QStringLiteral("https://nominatim.openstreetmap.org/search")};
+// The service that completes place names while they are typed, answering as the search does;
+// empty: no completions.
+inline const DefaultsSetting<QString> placeCompletionURL {QStringLiteral("PlaceCompletionURL"), QString()};
+// Whether the user lets the application use the computer's location: 0 not asked yet, 2 denied,
+// 3 allowed.
+inline const DefaultsSetting<qint64> locationAuthorizationStatus {QStringLiteral("LocationAuthorizationStatus"), 0};
 // Quits counted for the review prompt.
 inline const DefaultsSetting<qint64> feedbackRequestCounter {QStringLiteral("FeedbackRequestCounter"), 0};
 // A text holding a decimal integer.
