@@ -161,6 +161,7 @@ void MapSuggestionsSearchField::updateWithSelectedSuggestion(SuggestionWindowCon
 
 void MapSuggestionsSearchField::hideSuggestions()
 {
+
     if (m_suggestionsController)
         m_suggestionsController->hideSuggestions();
 }

@@ -216,7 +216,7 @@ void MarkerMapView::layoutControls()
     m_attribution->adjustSize();
     m_attribution->move(width() - m_attribution->width(), height() - m_attribution->height());
     m_zoomControl->adjustSize();
-    const int zoomBottom = height() - (m_attribution->isVisible() ? m_attribution->height() : 0) - controlMargin;
+    const int zoomBottom = height() - (m_attribution->isHidden() ? 0 : m_attribution->height()) - controlMargin;
     m_zoomControl->move(width() - controlMargin - m_zoomControl->width(), zoomBottom - m_zoomControl->height());
 }
 

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWindow>
 
 namespace wux {
 
@@ -59,6 +60,21 @@ private:
     std::function<bool(QObject*, QEvent*)> m_filter;
 };
 
+// The widget under the pointer of a press that a window of the system is about to hand to its
+// widgets: seen there, the press is judged before it moves the focus.
+QWidget* widgetUnderPointer(QWindow* window, QMouseEvent* event)
+{
+    if (!window)
+        return nullptr;
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const auto top =
+        std::find_if(windows.begin(), windows.end(), [window](QWidget* w) { return w->windowHandle() == window; });
+    if (top == windows.end())
+        return nullptr;
+    QWidget* under = (*top)->childAt((*top)->mapFromGlobal(event->globalPosition().toPoint()));
+    return under ? under : *top;
+}
+
 QLabel* makeRowLabel(const QString& text, int pixelSize, int width, HighlightingView* row)
 {
     auto* label = new QLabel(row);
@@ -74,7 +90,7 @@ QLabel* makeRowLabel(const QString& text, int pixelSize, int width, Highlighting
 } // namespace
 
 SuggestionWindow::SuggestionWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint)
     , m_contentView(new RoundedCornersView(this))
     , m_outline(new SuggestionOutline(this))
 {
@@ -103,7 +119,9 @@ SuggestionWindowController::SuggestionWindowController(QObject* parent)
               const QEvent::Type type = event->type();
               if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick)
                   return false;
-              auto* receiver = qobject_cast<QWidget*>(watched);
+              QWidget* receiver = qobject_cast<QWidget*>(watched);
+              if (!receiver)
+                  receiver = widgetUnderPointer(qobject_cast<QWindow*>(watched), static_cast<QMouseEvent*>(event));
               return receiver && filterMouseDown(receiver);
           },
           this))
@@ -133,6 +151,7 @@ void SuggestionWindowController::showBelow(QLineEdit* field)
     layoutRows();
     m_window->show();
     m_window->raise();
+
     m_parentTextField = field;
 
     if (!m_monitoring) {
@@ -149,6 +168,7 @@ void SuggestionWindowController::showBelow(QLineEdit* field)
 
 void SuggestionWindowController::hideSuggestions()
 {
+
     if (m_window && m_window->isVisible())
         m_window->hide();
     if (m_parentWindow)

@@ -86,9 +86,9 @@ std::vector<TilePlacement> visibleTiles(const GeoCoordinate& centre, double zoom
     const double left = centreWorld.x() - viewSize.width() / 2 / scale;
     const double top = centreWorld.y() - viewSize.height() / 2 / scale;
     const int firstColumn = int(std::floor(left / tileSize));
-    const int lastColumn = int(std::floor((left + viewSize.width() / scale) / tileSize));
+    const int lastColumn = int(std::ceil((left + viewSize.width() / scale) / tileSize)) - 1;
     const int firstRow = std::max(0, int(std::floor(top / tileSize)));
-    const int lastRow = std::min(count - 1, int(std::floor((top + viewSize.height() / scale) / tileSize)));
+    const int lastRow = std::min(count - 1, int(std::ceil((top + viewSize.height() / scale) / tileSize)) - 1);
 
     std::vector<TilePlacement> tiles;
     if (lastRow >= firstRow && lastColumn >= firstColumn)

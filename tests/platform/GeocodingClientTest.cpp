@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "platform/DefaultsSettings.h"
 #include "platform/GeocodingClient.h"
 #include "platform/SettingsStore.h"
@@ -159,7 +160,7 @@ TEST_F(GeocodingClientTest, ASlowServiceIsGivenUpAndACancelledSearchReportsNothi
     client.setTransferTimeout(60000);
     PlaceSearch* cancelled = client.search(u"never"_s, &owner);
     QSignalSpy reports(cancelled, &PlaceSearch::finished);
-    QTRY_COMPARE(server.requests().size(), 2u);
+    ASSERT_EVENTUALLY_EQ(server.requests().size(), 2u);
     cancelled->cancel();
     EXPECT_TRUE(cancelled->isCancelled());
     QTest::qWait(100);
@@ -170,7 +171,7 @@ TEST_F(GeocodingClientTest, ASlowServiceIsGivenUpAndACancelledSearchReportsNothi
     PlaceSearch* unset = client.search(u"x"_s, &owner);
     QSignalSpy unsetReports(unset, &PlaceSearch::finished);
     EXPECT_EQ(unsetReports.count(), 0);
-    QTRY_COMPARE(unsetReports.count(), 1);
+    ASSERT_EVENTUALLY_EQ(unsetReports.count(), 1);
     EXPECT_EQ(server.requests().size(), 2u);
 }
 
@@ -189,7 +190,7 @@ TEST_F(GeocodingClientTest, CompletionsAskOnceAfterThePauseAndOnlyWithAService)
     QSignalSpy updated(&completer, &PlaceCompleter::resultsUpdated);
     for (const QString& fragment : {u"B"_s, u"Be"_s, u"Ber"_s})
         completer.setQueryFragment(fragment);
-    QTRY_COMPARE(updated.count(), 1);
+    ASSERT_EVENTUALLY_EQ(updated.count(), 1);
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests().front().target, "/complete?q=Ber&format=jsonv2&limit=8");
     ASSERT_EQ(completer.results().size(), 1);

@@ -1,3 +1,4 @@
+#include "support/Eventually.h"
 #include "platform/DefaultsSettings.h"
 #include "platform/MapTileLoader.h"
 #include "platform/SettingsStore.h"
@@ -81,7 +82,7 @@ TEST_F(MapTileLoaderTest, FetchesWantedTilesOnceAndServesThemFromTheDiskCacheAft
         QSignalSpy loaded(&loader, &MapTileLoader::tileLoaded);
         loader.requestTiles(&m_view, {key});
         loader.requestTiles(&m_view, {key});
-        QTRY_COMPARE(loaded.count(), 1);
+        ASSERT_EVENTUALLY_EQ(loaded.count(), 1);
         const QImage* tile = loader.cachedTile(key);
         ASSERT_TRUE(tile);
         EXPECT_EQ(tile->size(), QSize(256, 256));
@@ -97,7 +98,7 @@ TEST_F(MapTileLoaderTest, FetchesWantedTilesOnceAndServesThemFromTheDiskCacheAft
     MapTileLoader again(m_folder.filePath(u"cache"_s));
     QSignalSpy loaded(&again, &MapTileLoader::tileLoaded);
     again.requestTiles(&m_view, {key});
-    QTRY_COMPARE(loaded.count(), 1);
+    ASSERT_EVENTUALLY_EQ(loaded.count(), 1);
     EXPECT_TRUE(again.cachedTile(key));
     EXPECT_EQ(m_server.requests().size(), 1u);
 }
@@ -109,7 +110,7 @@ TEST_F(MapTileLoaderTest, FailedTilesAreNotAskedForAgainAtOnce)
     const TileKey missing {m_server.url(u"/nothing/{z}/{x}/{y}"_s), 1, 0, 0};
     const TileKey broken {u"gopher://x/{z}/{x}/{y}"_s, 1, 0, 0};
     loader.requestTiles(&m_view, {missing, broken});
-    QTRY_COMPARE(failed.count(), 2);
+    ASSERT_EVENTUALLY_EQ(failed.count(), 2);
     EXPECT_TRUE(loader.hasFailed(missing));
     EXPECT_TRUE(loader.hasFailed(broken));
     EXPECT_FALSE(loader.cachedTile(missing));
@@ -142,7 +143,7 @@ TEST_F(MapTileLoaderTest, TilesNoViewWantsAreDroppedAndAtMostSixLoadAtOnce)
     const TileKey moved {tileTemplate(), 4, 15, 15};
     loader.requestTiles(&m_view, {moved});
     EXPECT_EQ(loader.transfersInFlight(), 2);
-    QTRY_COMPARE(loaded.count(), 2);
+    ASSERT_EVENTUALLY_EQ(loaded.count(), 2);
     EXPECT_TRUE(loader.cachedTile(first[0]));
     EXPECT_TRUE(loader.cachedTile(moved));
     EXPECT_FALSE(loader.cachedTile(first[1]));

@@ -65,6 +65,8 @@ TEST(WebMercator, VisibleTilesCoverTheViewEdgeToEdge)
     EXPECT_EQ(tiles.front().target, QRectF(-212, -56, 256, 256));
     EXPECT_EQ(tiles.back().x, 3);
     EXPECT_EQ(tiles.back().y, 2);
+    // A view that ends on a tile edge takes no tile beyond it.
+    EXPECT_EQ(visibleTiles({0, 0}, 2, QSizeF(512, 512)).size(), 4u);
 
     // Across the antimeridian the columns wrap; half a level up the tiles are scaled and meet.
     const std::vector<TilePlacement> wrapped = visibleTiles({0, 179.9}, 3.5, QSizeF(1280, 800));
