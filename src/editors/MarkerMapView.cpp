@@ -35,6 +35,8 @@ constexpr int controlMargin = 5;
 constexpr int wheelEndMs = 250;
 constexpr int zoomAnimationMs = 250;
 const QColor missingTileColor(224, 224, 224);
+// Tiles drawn at a zoom between two levels, scaled once for panning: about 250 of them.
+constexpr int scaledTileCacheKilobytes = 32 * 1024;
 
 const QString controlStyle = u"QToolButton { background: rgba(255, 255, 255, 235); color: #222; "
                              "border: 1px solid rgba(0, 0, 0, 70); padding: 3px 8px; }"
@@ -62,6 +64,7 @@ MarkerMapView::MarkerMapView(QWidget* parent)
     , m_pinPoint(new PointAnnotation(this))
     , m_queue(new LocationOperationQueue(this))
     , m_centre(initialCentre())
+    , m_scaledTiles(scaledTileCacheKilobytes)
 {
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::OpenHandCursor);
@@ -568,7 +571,12 @@ void MarkerMapView::drawTiles(QPainter& painter)
     for (const TilePlacement& tile : placements) {
         TileKey key {urlTemplate, tile.z, tile.x, tile.y};
         if (const QImage* image = m_tiles->cachedTile(key)) {
-            painter.drawImage(tile.target, *image);
+            if (!scaled)
+                painter.drawImage(tile.target.topLeft(), *image);
+            else if (const QImage* sized = scaledTile(key, *image, tile.target.size().toSize()))
+                painter.drawImage(tile.target.topLeft(), *sized);
+            else
+                painter.drawImage(tile.target, *image);
         } else {
             loading = loading || !m_tiles->hasFailed(key);
             // While it loads, the part of a coarser tile in memory stands in for it.
@@ -592,6 +600,20 @@ void MarkerMapView::drawTiles(QPainter& painter)
         mapViewWillStartLoadingMap();
     else if (!loading && m_loadingMap)
         mapViewDidFinishLoadingMap();
+}
+
+const QImage* MarkerMapView::scaledTile(const TileKey& key, const QImage& image, const QSize& size)
+{
+    // While the zoom changes every frame, a scaled copy would serve one frame only.
+    if (m_animation || m_wheelZooming)
+        return nullptr;
+    const ScaledTileKey scaledKey {key, size.width(), size.height()};
+    if (const QImage* sized = m_scaledTiles.object(scaledKey))
+        return sized;
+    auto* sized = new QImage(image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    const int cost = std::max(1, int(sized->sizeInBytes() / 1024));
+    m_scaledTiles.insert(scaledKey, sized, cost);
+    return m_scaledTiles.object(scaledKey);
 }
 
 void MarkerMapView::resizeEvent(QResizeEvent* event)

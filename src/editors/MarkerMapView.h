@@ -2,10 +2,12 @@
 
 #include "LocationOperation.h"
 #include "PinAnnotationView.h"
+#include "PointAnnotation.h"
 #include "platform/LocationProvider.h"
 #include "platform/MapTileLoader.h"
 #include "platform/WebMercator.h"
 
+#include <QCache>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
@@ -22,7 +24,6 @@ class QVariantAnimation;
 namespace wux {
 
 class MarkerMapViewDelegate;
-class PointAnnotation;
 
 // A slippy map of tiles (see MapTileLoader) with one pin that marks the edited location. The pin
 // sits at the map's centre: moving or zooming the map moves it, and at the end of each move its
@@ -153,6 +154,8 @@ private:
     void placePin();
     void startUserLocationUpdates();
     void drawTiles(QPainter& painter);
+    // The tile scaled to the size it is drawn at; null while the zoom is changing.
+    const QImage* scaledTile(const TileKey& key, const QImage& image, const QSize& size);
     void askForLocationAccess(std::function<void(bool allowed)> answer);
 
     QPointer<PointAnnotation> m_pinPoint;
@@ -168,6 +171,19 @@ private:
     double m_zoom = initialZoom;
     MapType m_mapType = MapType::Standard;
     QPointer<MapTileLoader> m_tiles;
+    struct ScaledTileKey
+    {
+        TileKey tile;
+        int width = 0;
+        int height = 0;
+
+        friend bool operator==(const ScaledTileKey&, const ScaledTileKey&) = default;
+        friend size_t qHash(const ScaledTileKey& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.tile, key.width, key.height);
+        }
+    };
+    QCache<ScaledTileKey, QImage> m_scaledTiles;
 
     bool m_showsUserLocation = false;
     std::optional<GeoCoordinate> m_userLocation;

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "PointAnnotation.h"
+
 #include <QMetaObject>
 #include <QPoint>
 #include <QPointer>
 #include <QWidget>
 
 namespace wux {
-
-class PointAnnotation;
 
 // The pin of a map: a red pin whose tip marks its annotation's place. It can be dragged; once its
 // annotation has moved, its tool tip is the annotation's coordinate text.

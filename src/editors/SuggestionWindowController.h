@@ -3,6 +3,7 @@
 #include "HighlightingView.h"
 #include "platform/GeocodingClient.h"
 
+#include <QLineEdit>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -11,8 +12,6 @@
 #include <functional>
 #include <optional>
 #include <vector>
-
-class QLineEdit;
 
 namespace wux {
 
