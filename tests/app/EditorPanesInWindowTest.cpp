@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
@@ -71,8 +72,13 @@ TEST(EditorPanesInWindowTest, TheFormTabsHoldTheirEditorsAndShowingThemChangesNo
     }
     EXPECT_FALSE(document.isDocumentEdited());
     EXPECT_FALSE(document.undoManager()->canUndo());
+    // The document holds no location yet: the location tab gives it the place its map shows.
+    QJsonObject after = contentOf(document);
+    EXPECT_EQ(after.take(u"coordinates"_s).toObject().value(u"coordinate"_s).toArray(), QJsonArray({50.0, 10.0}));
+    QJsonObject expected = before;
+    expected.remove(u"coordinates"_s);
     // Only the displayed text (and the preview's size in the export settings) follow the tabs.
-    EXPECT_EQ(contentOf(document), before);
+    EXPECT_EQ(after, expected);
     delete window;
 }
 

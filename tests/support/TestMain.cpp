@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QNetworkProxy>
 #include <QStandardPaths>
 
 #ifdef WUX_LSAN_SUPPRESSIONS
@@ -32,6 +33,10 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("WuxTests"));
     QApplication::setOrganizationName(QStringLiteral("vantrelo"));
     QApplication::setOrganizationDomain(QStringLiteral("vantrelo.com"));
+
+    // No test reaches a server beyond this computer: requests to any other address go to a proxy
+    // that is not there and fail at once; the loopback servers of the tests are reached directly.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 1));
 
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
