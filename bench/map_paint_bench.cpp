@@ -1,21 +1,20 @@
 // Painting a 1280 x 800 map from tiles in memory while it pans: each frame moves the centre by a
 // few pixels along a circle and draws the whole view (tiles, pin, controls) into an image, as the
 // window's backing store does. At a whole zoom level the tiles are drawn as they are; half-way
-// between two levels they are scaled. The tiles come once from a loopback server before timing.
+// between two levels they are scaled (once, then kept). The tiles come once from a loopback
+// server before timing.
 // Goal: under 8 ms a frame.
+#include "WidgetBenchSupport.h"
 #include "editors/MarkerMapView.h"
 #include "platform/DefaultsSettings.h"
 #include "platform/MapTileLoader.h"
 #include "platform/SettingsStore.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MapTiles.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QBuffer>
 #include <QImage>
-#include <QPainter>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,36 +25,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 using wux::test::LoopbackHttpServer;
-
-// A tile with some detail, so that drawing it is not a plain fill.
-QByteArray tilePng(int x, int y)
-{
-    QImage tile(256, 256, QImage::Format_RGB32);
-    tile.fill(QColor(242, 239, 233));
-    QPainter painter(&tile);
-    painter.setPen(QPen(Qt::white, 3));
-    for (int i = 0; i <= 256; i += 32) {
-        painter.drawLine(i, 0, i, 256);
-        painter.drawLine(0, i, 256, i);
-    }
-    painter.setPen(Qt::darkGray);
-    painter.drawText(QRect(0, 0, 256, 256), Qt::AlignCenter, u"%1/%2"_s.arg(x).arg(y));
-    painter.end();
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    tile.save(&buffer, "PNG");
-    return png;
-}
-
-LoopbackHttpServer::Response serve(const LoopbackHttpServer::Request& request)
-{
-    static const QRegularExpression path(u"^/(\\d+)/(\\d+)/(\\d+)\\.png$"_s);
-    const QRegularExpressionMatch match = path.match(QString::fromLatin1(request.target));
-    if (!match.hasMatch())
-        return LoopbackHttpServer::reply(404, "text/plain", "");
-    return LoopbackHttpServer::reply(200, "image/png", tilePng(match.captured(2).toInt(), match.captured(3).toInt()));
-}
 
 // The centre of frame `i` of a pan along a circle of 200 pixels around the start.
 wux::GeoCoordinate panCentre(const wux::GeoCoordinate& start, double zoom, int i)
@@ -70,8 +39,8 @@ void paintWhilePanning(benchmark::State& state, double zoom)
     QTemporaryDir folder;
     wux::SettingsStore store(folder.filePath(u"settings.json"_s));
     wux::SettingsStore::setStandard(&store);
-    LoopbackHttpServer server(serve);
-    wux::defaults::mapTileURLTemplate.set(server.url(u"/{z}/{x}/{y}.png"_s));
+    LoopbackHttpServer server(wux::test::serveTiles);
+    wux::defaults::mapTileURLTemplate.set(server.url(u"/map/{z}/{x}/{y}.png"_s));
     wux::MapTileLoader tiles(folder.filePath(u"tiles"_s));
     wux::MapTileLoader::setShared(&tiles);
     {
@@ -121,10 +90,5 @@ BENCHMARK(BM_PaintWhilePanning_ScaledZoom)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return wux::bench::runWithApplication(argc, argv);
 }

@@ -52,7 +52,10 @@ protected:
     ~ContactSettingsFixture() override { SettingsStore::setStandard(nullptr); }
 
     void preferFormat(qint64 format) { store.setValue(QStringLiteral("contactPreferredFormat"), format); }
-    static QByteArray card(const char* name) { return readFixture(QStringLiteral("vcards/") + QString::fromLatin1(name)); }
+    static QByteArray card(const char* name)
+    {
+        return readFixture(QStringLiteral("vcards/") + QString::fromLatin1(name));
+    }
 
     QTemporaryDir dir;
     SettingsStore store {dir.filePath(QStringLiteral("settings.json"))};

@@ -23,16 +23,6 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-class SheetRecorder : public MarkerMapViewDelegate
-{
-public:
-    Map* map() const override { return item; }
-    void presentAsSheet(QDialog* dialog) override { sheets.emplace_back(dialog); }
-
-    Map* item = nullptr;
-    std::vector<std::unique_ptr<QDialog>> sheets;
-};
-
 class CurrentLocationTest : public ::testing::Test
 {
 protected:
@@ -70,7 +60,7 @@ protected:
 
     test::LocationEnvironment environment;
     Map item;
-    SheetRecorder recorder;
+    test::RecordingMapDelegate recorder;
     std::unique_ptr<MarkerMapView> view;
     int questions = 0;
     std::optional<bool> answerQuestions;

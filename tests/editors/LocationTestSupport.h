@@ -1,17 +1,18 @@
 #pragma once
 
+#include "content/Map.h"
+#include "editors/MarkerMapViewDelegate.h"
 #include "platform/Clock.h"
 #include "platform/DefaultsSettings.h"
 #include "platform/LocationProvider.h"
 #include "platform/MapTileLoader.h"
 #include "platform/SettingsStore.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MapTiles.h"
 #include "support/TestSupport.h"
 
-#include <QBuffer>
-#include <QImage>
+#include <QDialog>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 
@@ -21,37 +22,6 @@
 namespace wux::test {
 
 using namespace Qt::StringLiterals;
-
-// The colour of a generated tile: its level in red, its column in green, its row in blue.
-inline QColor tileColor(int z, int x, int y)
-{
-    return QColor(20 + 10 * z, (x * 37) % 256, (y * 53) % 256);
-}
-
-inline QByteArray tilePng(int z, int x, int y)
-{
-    QImage tile(256, 256, QImage::Format_RGB32);
-    tile.fill(tileColor(z, x, y));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    tile.save(&buffer, "PNG");
-    return png;
-}
-
-// Serves generated tiles under /<prefix>/z/x/y.png; /broken/... answers with bytes that are no
-// image, everything else with 404.
-inline LoopbackHttpServer::Response serveTiles(const LoopbackHttpServer::Request& request)
-{
-    static const QRegularExpression path(u"^/(\\w+)/(\\d+)/(\\d+)/(\\d+)\\.png$"_s);
-    const QRegularExpressionMatch match = path.match(QString::fromLatin1(request.target));
-    if (!match.hasMatch())
-        return LoopbackHttpServer::reply(404, "text/plain", "no such tile");
-    if (match.captured(1) == u"broken"_s)
-        return LoopbackHttpServer::reply(200, "image/png", "not a png");
-    return LoopbackHttpServer::reply(
-        200, "image/png", tilePng(match.captured(2).toInt(), match.captured(3).toInt(), match.captured(4).toInt()));
-}
 
 // A process of its own for the settings, the map tiles and the position sources of one test:
 // settings in a temporary file, a tile loader over a temporary cache talking to a loopback
@@ -102,6 +72,18 @@ public:
 
 private:
     QDateTime m_now;
+};
+
+// The editor side of a map view: the location item it writes, and the sheets it was asked to
+// show.
+class RecordingMapDelegate : public MarkerMapViewDelegate
+{
+public:
+    Map* map() const override { return item; }
+    void presentAsSheet(QDialog* dialog) override { sheets.emplace_back(dialog); }
+
+    Map* item = nullptr;
+    std::vector<std::unique_ptr<QDialog>> sheets;
 };
 
 class LocationEnvironment

@@ -24,16 +24,6 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::LoopbackHttpServer;
 
-class FakeDelegate : public MarkerMapViewDelegate
-{
-public:
-    Map* map() const override { return item; }
-    void presentAsSheet(QDialog* dialog) override { sheets.emplace_back(dialog); }
-
-    Map* item = nullptr;
-    std::vector<std::unique_ptr<QDialog>> sheets;
-};
-
 class MarkerMapViewTest : public ::testing::Test
 {
 protected:
@@ -51,7 +41,7 @@ protected:
 
     test::LocationEnvironment environment;
     Map item;
-    FakeDelegate delegate;
+    test::RecordingMapDelegate delegate;
     MarkerMapView view;
 };
 

@@ -3,6 +3,7 @@
 #include "platform/MapTileLoader.h"
 #include "platform/SettingsStore.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MapTiles.h"
 
 #include <gtest/gtest.h>
 
@@ -19,31 +20,6 @@ namespace {
 using namespace Qt::StringLiterals;
 using test::LoopbackHttpServer;
 
-// A PNG tile of one colour that tells its level and column.
-QByteArray tilePng(int z, int x)
-{
-    QImage tile(256, 256, QImage::Format_RGB32);
-    tile.fill(QColor(10 * z, x % 256, 200));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    tile.save(&buffer, "PNG");
-    return png;
-}
-
-// Serves /tiles/z/x/y.png as generated tiles the caches may keep for a day; anything else is 404.
-LoopbackHttpServer::Response serveTile(const LoopbackHttpServer::Request& request)
-{
-    static const QRegularExpression path(u"^/tiles/(\\d+)/(\\d+)/(\\d+)\\.png$"_s);
-    const QRegularExpressionMatch match = path.match(QString::fromLatin1(request.target));
-    if (!match.hasMatch())
-        return LoopbackHttpServer::reply(404, "text/plain", "no such tile");
-    LoopbackHttpServer::Response response =
-        LoopbackHttpServer::reply(200, "image/png", tilePng(match.captured(1).toInt(), match.captured(2).toInt()));
-    response.headers.append(std::pair<QByteArray, QByteArray>("Cache-Control", "max-age=86400"));
-    return response;
-}
-
 class MapTileLoaderTest : public ::testing::Test
 {
 protected:
@@ -54,7 +30,7 @@ protected:
 
     QTemporaryDir m_folder;
     SettingsStore m_store {m_folder.filePath(u"settings.json"_s)};
-    LoopbackHttpServer m_server {serveTile};
+    LoopbackHttpServer m_server {test::serveTiles};
     QObject m_view;
 };
 
@@ -86,7 +62,7 @@ TEST_F(MapTileLoaderTest, FetchesWantedTilesOnceAndServesThemFromTheDiskCacheAft
         const QImage* tile = loader.cachedTile(key);
         ASSERT_TRUE(tile);
         EXPECT_EQ(tile->size(), QSize(256, 256));
-        EXPECT_EQ(tile->pixelColor(10, 10), QColor(30, 4, 200));
+        EXPECT_EQ(tile->pixelColor(10, 10), test::tileColor(3, 4, 2));
         ASSERT_EQ(m_server.requests().size(), 1u);
         EXPECT_EQ(m_server.requests().front().target, "/tiles/3/4/2.png");
         EXPECT_TRUE(m_server.requests().front().headers.value("user-agent").startsWith("Wux"));
@@ -125,7 +101,7 @@ TEST_F(MapTileLoaderTest, FailedTilesAreNotAskedForAgainAtOnce)
 TEST_F(MapTileLoaderTest, TilesNoViewWantsAreDroppedAndAtMostSixLoadAtOnce)
 {
     m_server.setHandler([](const LoopbackHttpServer::Request& request) {
-        LoopbackHttpServer::Response response = serveTile(request);
+        LoopbackHttpServer::Response response = test::serveTiles(request);
         response.delayMs = 300;
         return response;
     });
