@@ -1,5 +1,6 @@
 #include "MapTileLoader.h"
 
+#include "ApplicationLifetime.h"
 #include "Clock.h"
 #include "DefaultsSettings.h"
 #include "Diagnostics.h"
@@ -59,8 +60,12 @@ MapTileLoader& MapTileLoader::shared()
 {
     if (MapTileLoader* loader = substitutedShared.load())
         return *loader;
-    static MapTileLoader* const defaultLoader =
-        new MapTileLoader(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/tiles"_s);
+    static QPointer<MapTileLoader> defaultLoader;
+    if (!defaultLoader) {
+        defaultLoader =
+            new MapTileLoader(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/tiles"_s);
+        deleteWithApplication(defaultLoader);
+    }
     return *defaultLoader;
 }
 
