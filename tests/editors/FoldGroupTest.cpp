@@ -1,5 +1,6 @@
 #include "editors/BaseViewController.h"
 #include "editors/FoldGroup.h"
+#include "support/Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST(FoldGroup, TheHeightFollowsAnEaseInOutCurveOverOneSecond)
     EXPECT_EQ(animation->state(), QAbstractAnimation::Running);
     EXPECT_FALSE(f.group->isHidden());
     EXPECT_LT(f.group->maximumHeight(), f.group->sizeHint().height());
-    QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
+    ASSERT_EVENTUALLY_EQ(animation->state(), QAbstractAnimation::Stopped);
     EXPECT_EQ(f.group->maximumHeight(), QWIDGETSIZE_MAX);
     EXPECT_FALSE(f.group->isHidden());
 
@@ -87,7 +88,7 @@ TEST(FoldGroup, TheHeightFollowsAnEaseInOutCurveOverOneSecond)
     f.button->click();
     EXPECT_TRUE(fold->isFolded());
     EXPECT_EQ(f.button->text(), FoldGroup::addNoteTitle());
-    QTRY_COMPARE(animation->state(), QAbstractAnimation::Stopped);
+    ASSERT_EVENTUALLY_EQ(animation->state(), QAbstractAnimation::Stopped);
     EXPECT_TRUE(f.group->isHidden());
     EXPECT_EQ(f.group->maximumHeight(), QWIDGETSIZE_MAX);
 }
