@@ -2,6 +2,7 @@
 
 #include "ContentTabViewController.h"
 #include "CustomizeViewController.h"
+#include "LogoViewController.h"
 #include "batch/WWWBatchProcessingViewController.h"
 #include "editors/CalendarViewController.h"
 #include "editors/ContactViewController.h"
@@ -63,7 +64,12 @@ const EditorPaneRegistry& EditorPaneRegistry::standard()
 {
     // One line per pane: {u"<tab identifier>"_s, [] { return new <Pane>; }}.
     static const EditorPaneRegistry panes(std::vector<Entry> {
-        {u"Customize"_s, [] { return new CustomizeViewController; }},
+        {u"Customize"_s,
+         [] {
+             auto* pane = new CustomizeViewController;
+             pane->setLogoPane(new LogoViewController);
+             return pane;
+         }},
         {u"Phone"_s, [] { return new PhoneViewController; }},
         {u"SMS"_s, [] { return new SMSViewController; }},
         {u"Email"_s, [] { return new EmailViewController; }},

@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QScrollArea>
 
 #include <cstdio>
 
@@ -81,6 +82,11 @@ void ReviewScreenshot::runStep(const QString& step)
     QWidget* target = window ? window->findChild<QWidget*>(name) : nullptr;
     if (!target || !target->isVisible())
         return;
+    // A widget low in a scrolling pane is brought into view first, as a user would.
+    for (QWidget* parent = target->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto* scroll = qobject_cast<QScrollArea*>(parent))
+            scroll->ensureWidgetVisible(target);
+    }
     if (step.contains(u'=')) {
         if (auto* popup = qobject_cast<QComboBox*>(target)) {
             const int index = step.section(u'=', 1).toInt();

@@ -20,8 +20,9 @@ public:
     ReviewScreenshot(QString path, int delayMilliseconds, QString tabIdentifier, QObject* parent = nullptr);
     ~ReviewScreenshot() override;
 
-    // After the tab is selected, clicks the window's widget of that object name (the calendar's
-    // "whenTextField" opens the date picker); the picture then shows the pop-up it opens too.
+    // After the tab is selected, scrolls the window's widget of that object name into view and
+    // clicks it (the calendar's "whenTextField" opens the date picker; "LogoViewController" only
+    // shows the logo pane); the picture then shows the pop-up it opens too.
     // Several steps are separated by ","; "name=N" picks entry N of that pop-up button.
     void setClickTarget(const QString& objectName) { m_clickTarget = objectName; }
     // Opens the batch window from the web-link tab instead, with the tab-separated text pasted
