@@ -238,6 +238,8 @@ DecodedLogo decodeWithQt(const QString& path)
 {
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
+    // A photo stands as its camera meant it to.
+    reader.setAutoTransform(true);
     if (const QSize size = reader.size();
         size.isValid() && (!isAllowedSide(size.width()) || !isAllowedSide(size.height())))
         return {{}, {}, loaderText("the image is empty or larger than the largest logo")};

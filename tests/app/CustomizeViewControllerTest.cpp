@@ -637,6 +637,7 @@ TEST_F(CustomizeWindow, TabWalksTheShownControlsTopToBottom)
                              u"outerShadow.color"_s,
                              u"outerShadow.length"_s,
                              u"outerShadow.angle"_s,
+                             u"logoImageView"_s,
                              u"logo.size"_s,
                              u"logo.border"_s,
                              u"logo.overlayLayoutType"_s};

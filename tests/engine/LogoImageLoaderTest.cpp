@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -138,6 +139,17 @@ TEST(LoadLogoImage, DecodesHeic)
         EXPECT_NEAR(middle.blue(), 200, 8);
         EXPECT_NEAR(middle.red(), 40, 8);
     }
+}
+
+TEST(LoadLogoImage, PhotosStandAsTheirOrientationSays)
+{
+    QTemporaryDir folder;
+    QImage photo(40, 20, QImage::Format_RGB32);
+    photo.fill(Qt::darkGreen);
+    QImageWriter writer(folder.filePath(u"turned.jpg"_s), "jpeg");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(photo));
+    EXPECT_EQ(loadLogoImage(writer.fileName()).size(), QSize(20, 40));
 }
 
 TEST(LoadLogoImage, RefusesWhatIsNoUsableLogo)
