@@ -51,6 +51,14 @@ QUrl logoUrl(const QString& name)
     return QUrl::fromLocalFile(fixturePath(u"logos/"_s + name));
 }
 
+QUrl writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
+{
+    QFile file(folder.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return QUrl::fromLocalFile(file.fileName());
+}
+
 std::unique_ptr<QMimeData> filesDrag(const QList<QUrl>& urls)
 {
     auto mime = std::make_unique<QMimeData>();
@@ -126,10 +134,7 @@ TEST_F(LogoPane, EachKindOfFileBecomesTheLogoWithLevelHAsOneUndoStep)
     QTemporaryDir folder;
     QImage picture(48, 32, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
-    QFile heic(folder.filePath(u"photo.heic"_s));
-    ASSERT_TRUE(heic.open(QIODevice::WriteOnly));
-    heic.write(heicData(picture, {}).data);
-    heic.close();
+    const QUrl heic = writeFile(folder, u"photo.heic"_s, heicData(picture, {}).data);
 
     struct Case
     {
@@ -144,7 +149,7 @@ TEST_F(LogoPane, EachKindOfFileBecomesTheLogoWithLevelHAsOneUndoStep)
         {logoUrl(u"page-100x50.pdf"_s), {4000, 2000}, false},
         {logoUrl(u"page-4000x3000.pdf"_s), {2666, 2000}, false},
         {logoUrl(u"page-100x50.eps"_s), {4000, 2000}, false},
-        {QUrl::fromLocalFile(heic.fileName()), {48, 32}, false},
+        {heic, {48, 32}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url.fileName().toStdString());
@@ -181,16 +186,12 @@ TEST_F(LogoPane, EachKindOfFileBecomesTheLogoWithLevelHAsOneUndoStep)
 TEST_F(LogoPane, AFailedLoadChangesNothing)
 {
     QTemporaryDir folder;
-    QFile text(folder.filePath(u"notes.png"_s));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a picture\n");
-    text.close();
+    const QUrl text = writeFile(folder, u"notes.png"_s, "not a picture\n");
     logo()->setImage(QImage(fixturePath(u"logos/opaque.png"_s)), logoUrl(u"opaque.png"_s));
     design()->setErrorCorrectionLevelType(0);
     undo().removeAllActions();
     const int changes = undo().undoCount();
-    for (const QUrl& url :
-         {logoUrl(u"truncated.png"_s), logoUrl(u"html.svg"_s), QUrl::fromLocalFile(text.fileName())}) {
+    for (const QUrl& url : {logoUrl(u"truncated.png"_s), logoUrl(u"html.svg"_s), text}) {
         SCOPED_TRACE(url.fileName().toStdString());
         auto mime = filesDrag({url});
         testing::internal::CaptureStdout();
@@ -209,11 +210,7 @@ TEST_F(LogoPane, AFailedLoadChangesNothing)
 TEST_F(LogoPane, TakesOnlyDragsThatCarryAnImage)
 {
     QTemporaryDir folder;
-    QFile text(folder.filePath(u"notes.txt"_s));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("just text\n");
-    text.close();
-    const QUrl textUrl = QUrl::fromLocalFile(text.fileName());
+    const QUrl textUrl = writeFile(folder, u"notes.txt"_s, "just text\n");
     // A PNG named as text is known by its content.
     const QString disguised = folder.filePath(u"picture.txt"_s);
     ASSERT_TRUE(QFile::copy(fixturePath(u"logos/opaque.png"_s), disguised));
