@@ -1,7 +1,7 @@
 #include "LogoViewController.h"
 
 #include "LogoImageView.h"
-#include "ProgressSpinner.h"
+#include "shortening/ProgressIndicator.h"
 #include "document/Customization.h"
 #include "document/Logo.h"
 #include "document/Model.h"
@@ -116,7 +116,7 @@ LogoViewController::LogoViewController(QWidget* parent)
     m_imageDropView->setImageView(m_imageView);
     m_imageDropView->setDelegate(this);
     m_imageDropView->setFixedSize(m_imageView->sizeHint());
-    m_progressIndicator = new ProgressSpinner;
+    m_progressIndicator = new ProgressIndicator;
 
     auto* layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

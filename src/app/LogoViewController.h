@@ -2,7 +2,7 @@
 
 #include "ImageDropView.h"
 #include "LogoImageView.h"
-#include "ProgressSpinner.h"
+#include "shortening/ProgressIndicator.h"
 #include "editors/BaseViewController.h"
 
 #include <QByteArray>
@@ -82,7 +82,7 @@ public:
 
     ImageDropView* imageDropView() const { return m_imageDropView; }
     LogoImageView* imageView() const { return m_imageView; }
-    ProgressSpinner* progressIndicator() const { return m_progressIndicator; }
+    ProgressIndicator* progressIndicator() const { return m_progressIndicator; }
     // The rasteriser of the SVG load under way; null when none runs.
     SVGRenderer* svgLoader() const { return m_svgLoader.get(); }
 
@@ -106,7 +106,7 @@ private:
 
     QPointer<ImageDropView> m_imageDropView;
     QPointer<LogoImageView> m_imageView;
-    QPointer<ProgressSpinner> m_progressIndicator;
+    QPointer<ProgressIndicator> m_progressIndicator;
     QPointer<QFileDialog> m_openPanel;
     // Loads under way: dropped items, chosen files.
     int m_loads = 0;

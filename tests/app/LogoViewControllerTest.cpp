@@ -3,7 +3,7 @@
 #include "app/ImageDropView.h"
 #include "app/LogoImageView.h"
 #include "app/LogoViewController.h"
-#include "app/ProgressSpinner.h"
+#include "shortening/ProgressIndicator.h"
 #include "document/Customization.h"
 #include "document/Document.h"
 #include "document/DocumentWindowController.h"
