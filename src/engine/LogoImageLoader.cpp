@@ -342,10 +342,13 @@ QImage loadLogoImage(const QString& path, QString* error)
     double width = size.width();
     double height = size.height();
     if (extension == u"eps" || extension == u"pdf") {
-        if (width > 0 && height > 0) {
-            const double factor = std::max(redrawnLogoShorterSide / width, redrawnLogoShorterSide / height);
-            width *= factor;
-            height *= factor;
+        // The shorter side is set exactly, so that no rounding of the factor costs it a pixel.
+        if (width > 0 && height > 0 && width <= height) {
+            height *= redrawnLogoShorterSide / width;
+            width = redrawnLogoShorterSide;
+        } else if (width > 0 && height > 0) {
+            width *= redrawnLogoShorterSide / height;
+            height = redrawnLogoShorterSide;
         }
     }
     const std::optional<QSize> pixels = redrawPixelSize(width, height);

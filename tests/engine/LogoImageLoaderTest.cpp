@@ -87,6 +87,13 @@ TEST(RedrawImage, TruncatesEachSideToWholePixels)
 TEST(LoadLogoImage, RedrawsPdfAndEpsToTheShorterSideAndKeepsBitmaps)
 {
     QTemporaryDir folder;
+    QImage page(612, 792, QImage::Format_RGB32);
+    page.fill(Qt::darkBlue);
+    const QString letter = folder.filePath(u"letter.eps"_s);
+    ASSERT_TRUE(page.save(letter, "png"));
+    // 2000 / 99 × 99 is a hair below 2000.
+    const QString narrow = folder.filePath(u"narrow.pdf"_s);
+    ASSERT_TRUE(page.copy(0, 0, 99, 200).save(narrow, "png"));
     struct Case
     {
         QString path;
@@ -103,6 +110,9 @@ TEST(LoadLogoImage, RedrawsPdfAndEpsToTheShorterSideAndKeepsBitmaps)
         {fixturePath(u"logos/wide.png"_s), {32, 16}, QPoint(30, 8), std::nullopt},
         // The extension decides, not the content: a bitmap named .pdf is redrawn too ...
         {copyAs(folder, u"logos/wide.png"_s, u"wide.pdf"_s), {4000, 2000}, QPoint(3900, 1000), std::nullopt},
+        // A letter page: 2000 × 2588.2.
+        {letter, {2000, 2588}, QPoint(1000, 2500), std::nullopt},
+        {narrow, {2000, 4040}, QPoint(1000, 4000), std::nullopt},
         // ... and a page whose extension is not written exactly "pdf" or "eps" keeps its own size.
         {copyAs(folder, u"logos/page-100x50.pdf"_s, u"page.PDF"_s), {100, 50}, QPoint(25, 25), QPoint(75, 25)},
         {copyAs(folder, u"logos/page-100x50.eps"_s, u"page.Eps"_s), {100, 50}, QPoint(25, 25), std::nullopt},
