@@ -2,6 +2,9 @@
 
 #include "engine/QRGenerator.h"
 
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
 #include <QString>
 
 namespace wux::bench {
@@ -29,6 +32,18 @@ inline bool encodeTextOfVersion(QRGenerator& generator, int version)
 {
     generator.setStringToEncode(textOfVersion(generator, version));
     return generator.qrCode() && generator.qrCode()->version == version;
+}
+
+// The main function of a benchmark that draws: a GUI application on the offscreen platform (images,
+// fonts and the compiled-in resources; no windows).
+inline int runWithGuiApplication(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace wux::bench

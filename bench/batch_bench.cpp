@@ -6,6 +6,7 @@
 //
 // Each run reports the time per row and the peak resident memory of the run (VmHWM, reset before it),
 // so runs of 1,000 and 10,000 rows show whether memory stays flat.
+#include "BenchSupport.h"
 #include "batch/BatchExportController.h"
 #include "batch/BatchRowRenderer.h"
 #include "document/Customization.h"
@@ -181,10 +182,5 @@ BENCHMARK(BM_BatchJob)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return wux::bench::runWithGuiApplication(argc, argv);
 }

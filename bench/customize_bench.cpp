@@ -4,6 +4,7 @@
 // pixels per module, the design of the draw bench. Goal: within 1 ms of the renderer's own single
 // change, which BM_RendererColorChange measures here the same way as the draw bench;
 // BM_ColorWellToDesignOnly is the pane's own part, without a renderer.
+#include "WidgetBenchSupport.h"
 #include "BenchSupport.h"
 #include "app/CustomizeViewController.h"
 #include "document/Document.h"
@@ -144,10 +145,5 @@ BENCHMARK(BM_ColorWellToDesignOnly)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return wux::bench::runWithApplication(argc, argv);
 }

@@ -94,10 +94,5 @@ BENCHMARK(BM_RasterExportPeak)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return wux::bench::runWithGuiApplication(argc, argv);
 }

@@ -1,4 +1,5 @@
 // The history window over a store of 10,000 shortened links: opening it, and exporting every line.
+#include "WidgetBenchSupport.h"
 #include "shortening/CoreDataStack.h"
 #include "shortening/ShorteningHistoryViewController.h"
 #include "shortening/ShorteningHistoryWindowController.h"
@@ -70,10 +71,5 @@ BENCHMARK(BM_ExportHistory)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return wux::bench::runWithApplication(argc, argv);
 }

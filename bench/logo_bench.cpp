@@ -3,6 +3,7 @@
 // screen of scale 1 (1008 × 1008 pixels), from the file to the finished bitmap. Goal: under 100 ms.
 // BM_RedrawPdf: a one-page PDF logo of 100 × 50 pt read and redrawn to a 2000-pixel shorter side
 // (4000 × 2000 pixels), as the pane loads it. Goal: under 300 ms.
+#include "BenchSupport.h"
 #include "engine/LogoImageLoader.h"
 #include "engine/SVGQtSvgRenderer.h"
 #include "engine/SVGRsvgRenderer.h"
@@ -61,10 +62,5 @@ BENCHMARK(BM_RedrawPdf)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return wux::bench::runWithGuiApplication(argc, argv);
 }
