@@ -136,16 +136,16 @@ QString colourProblem(const Color& color)
     return {};
 }
 
-// The lines of a vCard text the contact wrote as a card read from it writes them again. Phone
-// numbers change form on the way: several numbers in one field are written one a line, of which
-// four are read. Blanks are left out: the cleaning trims them before it removes control characters,
-// so a blank that ends up at an end of a value goes at the next write, and with it a value of
-// blanks only.
-QStringList comparableLines(const QString& card)
+// The lines of a vCard text as a card read from it writes them again. Blanks are left out: the
+// cleaning trims them before it removes control characters, so a blank that ends up at an end of a
+// value goes at the next write. So do values that are empty or blanks only, which are written as
+// they clean (a phone number of blanks gives "TEL:") but read back as nothing. Phone lines are
+// left out when `phones` is false.
+QStringList comparableLines(const QString& card, bool phones)
 {
     QStringList lines;
     for (QString line : card.split(QRegularExpression(QStringLiteral("\\r?\\n")))) {
-        if (line.startsWith(u"TEL"))
+        if (!phones && line.startsWith(u"TEL"))
             continue;
         line.removeIf([](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; });
         const qsizetype colon = line.indexOf(u':');
@@ -220,15 +220,17 @@ Outcome readVCard(const QByteArray& data)
     Contact reread(*first);
     reread.setFormatType(1);
     const QString rewritten = reread.makeVCard();
-    if (comparableLines(rewritten) != comparableLines(written))
+    // Phone numbers change form on the way: several numbers in one field are written one a line,
+    // of which four are read.
+    if (comparableLines(rewritten, false) != comparableLines(written, false))
         return accepted(QStringLiteral("a written vCard reads back with other values") + details(written, rewritten));
-    // Once read back, the card is written and read without any change.
+    // Once read back, the card is written and read without change, its phone numbers too.
     const std::optional<VCardContact> second = onlyCard(rewritten);
     if (!second)
         return accepted(QStringLiteral("a vCard written again does not read back as one card"));
     Contact again(*second);
     again.setFormatType(1);
-    if (again.makeVCard() != rewritten)
+    if (comparableLines(again.makeVCard(), true) != comparableLines(rewritten, true))
         return accepted(QStringLiteral("a vCard read back is written again in another form") +
                         details(rewritten, again.makeVCard()));
     return accepted();
