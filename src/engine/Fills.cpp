@@ -89,6 +89,19 @@ QColor fillSecondColor(const FillParameters& fill)
     return fill.color2 ? fill.color2->toQColor() : QColor::fromRgbF(0.5f, 0.5f, 0.5f);
 }
 
+bool isOpaqueFill(const FillParameters& fill)
+{
+    const auto opaque = [](const std::optional<Color>& color) { return color && color->toQColor().alpha() == 255; };
+    switch (fill.style) {
+    case PlainFill:
+    case BandFill:
+    case QuadrantsFill:
+        return fillFirstColor(fill).alpha() == 255;
+    default:
+        return opaque(fill.color1) && opaque(fill.color2);
+    }
+}
+
 void paintFill(QPainter& painter, const DrawGeometry& g, const FillParameters& fill)
 {
     const int side = g.imageResolution;

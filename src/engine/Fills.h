@@ -58,6 +58,10 @@ QPainterPath quadrantsFillPath(int side, int drawingAngle);
 QColor fillFirstColor(const FillParameters& fill);
 QColor fillSecondColor(const FillParameters& fill);
 
+// Whether the fill paints every pixel of the square opaque, whatever was there before: its first
+// colour (both colours of a gradient) opaque.
+bool isOpaqueFill(const FillParameters& fill);
+
 // Fills the g.imageResolution square of a painter with the y-up transform. Styles outside 0 to 5 draw
 // as style 1; a gradient with a missing colour uses transparent in its place.
 void paintFill(QPainter& painter, const DrawGeometry& g, const FillParameters& fill);

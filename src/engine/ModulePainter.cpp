@@ -23,6 +23,112 @@ inline std::uint64_t mix(std::uint64_t hash, std::uint64_t value)
     return (hash ^ value) * 0x100000001b3ull;
 }
 
+// The bounds and twice the signed area of the polygon through the points of a subpath, taken
+// relative to its first point; the same arithmetic, one point at a time, as written out plainly.
+class SubpathBounds
+{
+public:
+    SubpathBounds(double x, double y)
+#if defined(__SSE2__)
+        : m_start(_mm_set_pd(y, x))
+        , m_min(m_start)
+        , m_max(m_start)
+        , m_previous(_mm_setzero_pd())
+#else
+        : m_startX(x)
+        , m_startY(y)
+        , m_minX(x)
+        , m_minY(y)
+        , m_maxX(x)
+        , m_maxY(y)
+#endif
+    {
+    }
+
+    void add(double x, double y)
+    {
+#if defined(__SSE2__)
+        const __m128d point = _mm_set_pd(y, x);
+        // (point < min ? point : min) and (point > max ? point : max), lane by lane.
+        m_min = _mm_min_pd(point, m_min);
+        m_max = _mm_max_pd(point, m_max);
+        const __m128d relative = _mm_sub_pd(point, m_start);
+        // previous.x × relative.y − relative.x × previous.y
+        const __m128d products = _mm_mul_pd(m_previous, _mm_shuffle_pd(relative, relative, 1));
+        m_area += _mm_cvtsd_f64(_mm_sub_sd(products, _mm_unpackhi_pd(products, products)));
+        m_previous = relative;
+#else
+        m_minX = x < m_minX ? x : m_minX;
+        m_minY = y < m_minY ? y : m_minY;
+        m_maxX = x > m_maxX ? x : m_maxX;
+        m_maxY = y > m_maxY ? y : m_maxY;
+        const double rx = x - m_startX;
+        const double ry = y - m_startY;
+        m_area += m_previousX * ry - rx * m_previousY;
+        m_previousX = rx;
+        m_previousY = ry;
+#endif
+    }
+
+#if defined(__SSE2__)
+    double minX() const
+    {
+        return _mm_cvtsd_f64(m_min);
+    }
+    double minY() const
+    {
+        return _mm_cvtsd_f64(_mm_unpackhi_pd(m_min, m_min));
+    }
+    double maxX() const
+    {
+        return _mm_cvtsd_f64(m_max);
+    }
+    double maxY() const
+    {
+        return _mm_cvtsd_f64(_mm_unpackhi_pd(m_max, m_max));
+    }
+#else
+    double minX() const
+    {
+        return m_minX;
+    }
+    double minY() const
+    {
+        return m_minY;
+    }
+    double maxX() const
+    {
+        return m_maxX;
+    }
+    double maxY() const
+    {
+        return m_maxY;
+    }
+#endif
+    double area() const
+    {
+        return m_area;
+    }
+
+private:
+#if defined(__SSE2__)
+    __m128d m_start;
+    __m128d m_min;
+    __m128d m_max;
+    __m128d m_previous;
+#else
+    double m_startX;
+    double m_startY;
+    double m_minX;
+    double m_minY;
+    double m_maxX;
+    double m_maxY;
+    double m_previousX = 0;
+    double m_previousY = 0;
+#endif
+    double m_area = 0;
+};
+
 // std::lround without the library call: halves away from zero, for |v| below 2^62.
 inline std::int64_t roundHalfAway(double v)
 {
@@ -65,7 +171,7 @@ void ModulePainter::fill(const QPainterPath& outline)
 void ModulePainter::fill(const PathRecorder& outline)
 {
     reset();
-    fillElements(outline.elements().data(), int(outline.elements().size()), Qt::WindingFill, nullptr);
+    fillElements(outline.elementData(), outline.elementCount(), Qt::WindingFill, nullptr);
 }
 
 void ModulePainter::fillElements(const QPainterPath::Element* elements, int count, Qt::FillRule rule,
@@ -130,30 +236,24 @@ std::vector<ModulePainter::Subpath> ModulePainter::split(std::vector<int>& rest,
     int first = 0;
     while (first < count) {
         const QPainterPath::Element& start = elements[first];
-        double minX = start.x;
-        double minY = start.y;
-        double maxX = start.x;
-        double maxY = start.y;
-        bool finite = std::isfinite(start.x) && std::isfinite(start.y);
-        // Twice the signed area of the polygon through all points, control points included: its
-        // sign is the direction the subpath runs.
-        double area = 0;
-        double previousX = 0;
-        double previousY = 0;
+        // The bounds of all points, control points included, and twice the signed area of the
+        // polygon through them, whose sign is the direction the subpath runs.
+        SubpathBounds bounds(start.x, start.y);
         int end = first + 1;
-        for (; end < count && elements[end].type != QPainterPath::MoveToElement; ++end) {
-            const double ex = elements[end].x;
-            const double ey = elements[end].y;
-            finite = finite && std::isfinite(ex) && std::isfinite(ey);
-            minX = ex < minX ? ex : minX;
-            minY = ey < minY ? ey : minY;
-            maxX = ex > maxX ? ex : maxX;
-            maxY = ey > maxY ? ey : maxY;
-            const double x = ex - start.x;
-            const double y = ey - start.y;
-            area += previousX * y - x * previousY;
-            previousX = x;
-            previousY = y;
+        for (; end < count && elements[end].type != QPainterPath::MoveToElement; ++end)
+            bounds.add(elements[end].x, elements[end].y);
+        const double minX = bounds.minX();
+        const double minY = bounds.minY();
+        const double maxX = bounds.maxX();
+        const double maxY = bounds.maxY();
+        const double area = bounds.area();
+        // A coordinate that is not finite leaves the area not finite; an area that overflowed from
+        // finite coordinates is told apart by looking at them.
+        bool finite = std::isfinite(start.x) && std::isfinite(start.y) && std::isfinite(area);
+        if (!finite && std::isfinite(start.x) && std::isfinite(start.y)) {
+            finite = std::all_of(elements + first, elements + end, [](const QPainterPath::Element& e) {
+                return std::isfinite(e.x) && std::isfinite(e.y);
+            });
         }
         if (finite && std::abs(area) > 1e-6) {
             const int sign = area > 0 ? 1 : -1;
@@ -254,10 +354,21 @@ bool ModulePainter::sameShape(const Subpath& subpath, const Sprite& sprite) cons
     const double ay = subpath.originY;
     const double bx = source.originX;
     const double by = source.originY;
+#if defined(__SSE2__)
+    const __m128d aOrigin = _mm_set_pd(ay, ax);
+    const __m128d bOrigin = _mm_set_pd(by, bx);
+    for (int k = 0; k < count; ++k) {
+        const __m128d ra = _mm_sub_pd(_mm_loadu_pd(&a[k].x), aOrigin);
+        const __m128d rb = _mm_sub_pd(_mm_loadu_pd(&b[k].x), bOrigin);
+        if (a[k].type != b[k].type || _mm_movemask_pd(_mm_cmpeq_pd(ra, rb)) != 3)
+            return false;
+    }
+#else
     for (int k = 0; k < count; ++k) {
         if (a[k].type != b[k].type || a[k].x - ax != b[k].x - bx || a[k].y - ay != b[k].y - by)
             return false;
     }
+#endif
     return true;
 }
 

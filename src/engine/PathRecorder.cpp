@@ -1,6 +1,17 @@
 #include "PathRecorder.h"
 
+#include <algorithm>
+
 namespace wux {
+
+void PathRecorder::grow(std::size_t capacity)
+{
+    // Elements are plain values: the new storage is not cleared, only the made ones are moved.
+    std::unique_ptr<QPainterPath::Element[]> storage(new QPainterPath::Element[capacity]);
+    std::copy_n(m_elements.get(), m_count, storage.get());
+    m_elements = std::move(storage);
+    m_capacity = capacity;
+}
 
 void PathRecorder::addRoundedRect(const QRectF& rect, qreal radius)
 {
@@ -16,14 +27,16 @@ void PathRecorder::addRoundedRect(const QRectF& rect, qreal radius)
         return;
     const QPainterPath::Element first = shape.elementAt(0);
     moveTo(QPointF(first.x, first.y));
-    for (int k = 1; k < count; ++k)
-        m_elements.push_back(shape.elementAt(k));
+    for (int k = 1; k < count; ++k) {
+        const QPainterPath::Element e = shape.elementAt(k);
+        append(e.x, e.y, e.type);
+    }
     m_requireMove = true;
 }
 
 QPainterPath PathRecorder::path(Qt::FillRule rule) const
 {
-    return pathOfElements(m_elements.data(), 0, int(m_elements.size()), rule);
+    return pathOfElements(m_elements.get(), 0, int(m_count), rule);
 }
 
 QPainterPath pathOfElements(const QPainterPath::Element* elements, int first, int end, Qt::FillRule rule)

@@ -4,9 +4,10 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 namespace wux {
 
@@ -21,7 +22,7 @@ public:
     PathRecorder()
     {
         // A path starts with a move to the origin.
-        m_elements.push_back({0, 0, QPainterPath::MoveToElement});
+        append(0, 0, QPainterPath::MoveToElement);
     }
 
     void moveTo(const QPointF& p)
@@ -29,13 +30,14 @@ public:
         if (!valid(p))
             return;
         m_requireMove = false;
-        if (m_elements.back().type == QPainterPath::MoveToElement) {
-            m_elements.back().x = p.x();
-            m_elements.back().y = p.y();
+        QPainterPath::Element& last = m_elements[m_count - 1];
+        if (last.type == QPainterPath::MoveToElement) {
+            last.x = p.x();
+            last.y = p.y();
         } else {
             append(p.x(), p.y(), QPainterPath::MoveToElement);
         }
-        m_start = m_elements.size() - 1;
+        m_start = m_count - 1;
     }
 
     void lineTo(const QPointF& p)
@@ -43,7 +45,7 @@ public:
         if (!valid(p))
             return;
         moveIfRequired();
-        if (same(m_elements.back(), p))
+        if (same(m_elements[m_count - 1], p))
             return;
         append(p.x(), p.y(), QPainterPath::LineToElement);
     }
@@ -53,7 +55,7 @@ public:
         if (!valid(c1) || !valid(c2) || !valid(end))
             return;
         moveIfRequired();
-        if (same(m_elements.back(), c1) && c1 == c2 && c2 == end)
+        if (same(m_elements[m_count - 1], c1) && same(c1, c2) && same(c2, end))
             return;
         append(c1.x(), c1.y(), QPainterPath::CurveToElement);
         append(c2.x(), c2.y(), QPainterPath::CurveToDataElement);
@@ -78,33 +80,52 @@ public:
 
     void reserve(int elements)
     {
-        if (elements > 0)
-            m_elements.reserve(m_elements.size() + std::size_t(elements));
+        if (elements > 0 && m_count + std::size_t(elements) > m_capacity)
+            grow(m_count + std::size_t(elements));
     }
 
-    const std::vector<QPainterPath::Element>& elements() const { return m_elements; }
+    // The elements so far, as QPainterPath::elementAt gives them.
+    int elementCount() const { return int(m_count); }
+    const QPainterPath::Element* elementData() const { return m_elements.get(); }
     // A path of the elements.
     QPainterPath path(Qt::FillRule rule = Qt::WindingFill) const;
 
 private:
     static bool validCoordinate(qreal c) { return std::abs(c) < 1e128; } // false for NaN too
     static bool valid(const QPointF& p) { return validCoordinate(p.x()) && validCoordinate(p.y()); }
-    static bool same(const QPainterPath::Element& e, const QPointF& p) { return QPointF(e.x, e.y) == p; }
+    // QPointF's comparison: fuzzy, and within 1e-12 where either coordinate is 0.
+    static bool sameCoordinate(qreal a, qreal b)
+    {
+        return (a == 0 || b == 0) ? qFuzzyIsNull(a - b) : qFuzzyCompare(a, b);
+    }
+    static bool same(const QPointF& a, const QPointF& b)
+    {
+        return sameCoordinate(a.x(), b.x()) && sameCoordinate(a.y(), b.y());
+    }
+    static bool same(const QPainterPath::Element& e, const QPointF& p) { return same(QPointF(e.x, e.y), p); }
 
-    void append(qreal x, qreal y, QPainterPath::ElementType type) { m_elements.push_back({x, y, type}); }
+    void append(qreal x, qreal y, QPainterPath::ElementType type)
+    {
+        if (m_count == m_capacity)
+            grow(std::max<std::size_t>(16, 2 * m_count));
+        m_elements[m_count++] = {x, y, type};
+    }
+    void grow(std::size_t capacity);
 
     void moveIfRequired()
     {
         if (!m_requireMove)
             return;
-        QPainterPath::Element start = m_elements[m_start];
-        start.type = QPainterPath::MoveToElement;
-        m_elements.push_back(start);
-        m_start = m_elements.size() - 1;
+        const QPainterPath::Element start = m_elements[m_start];
+        append(start.x, start.y, QPainterPath::MoveToElement);
+        m_start = m_count - 1;
         m_requireMove = false;
     }
 
-    std::vector<QPainterPath::Element> m_elements;
+    // Storage for m_capacity elements, of which the first m_count are made.
+    std::unique_ptr<QPainterPath::Element[]> m_elements;
+    std::size_t m_capacity = 0;
+    std::size_t m_count = 0;
     std::size_t m_start = 0;
     bool m_requireMove = false;
 };

@@ -96,16 +96,15 @@ QRectF wholeSquare(const DrawGeometry& g)
 }
 
 // A transparent layer of the image's size: the old one cleared when it has the size and nobody else
-// holds it, so a redraw does not fault in fresh pages.
-void reuseOrNewLayer(QImage& layer, const DrawGeometry& g)
+// holds it, so a redraw does not fault in fresh pages. A layer about to be painted over opaquely
+// need not be cleared.
+void reuseOrNewLayer(QImage& layer, const DrawGeometry& g, bool paintedOpaque = false)
 {
-    if (layer.width() == g.imageResolution && layer.height() == g.imageResolution && layer.isDetached() &&
-        layer.format() == QImage::Format_ARGB32_Premultiplied) {
+    if (layer.width() != g.imageResolution || layer.height() != g.imageResolution || !layer.isDetached() ||
+        layer.format() != QImage::Format_ARGB32_Premultiplied)
+        layer = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
+    if (!paintedOpaque)
         layer.fill(Qt::transparent);
-        return;
-    }
-    layer = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
 }
 
 bool isOpaqueLayer(const QImage& layer)
@@ -686,12 +685,12 @@ void QRDraw::applyLogoMaskEdits(const DrawGeometry& g)
 
 void QRDraw::drawBackground(const DrawGeometry& g)
 {
-    reuseOrNewLayer(m_imgPozadie, g);
+    reuseOrNewLayer(m_imgPozadie, g, isOpaqueFill(backgroundFill()));
     QPainter painter;
     beginLayerPainter(painter, m_imgPozadie);
     drawColorForBackground(painter, g);
     painter.end();
-    m_backgroundOpaque = isOpaqueLayer(m_imgPozadie);
+    m_backgroundOpaque = isOpaqueFill(backgroundFill()) || isOpaqueLayer(m_imgPozadie);
     m_flags.backgroundChanged = false;
     ++m_drawCounts.background;
 }
@@ -765,7 +764,7 @@ bool QRDraw::drawQRColor(const DrawGeometry& g)
 {
     if (!m_flags.qrColorChanged && !m_flags.qrCodeWidthChanged && !m_hasInnerShadow)
         return false;
-    reuseOrNewLayer(m_imgFarba, g);
+    reuseOrNewLayer(m_imgFarba, g, isOpaqueFill(moduleFill()));
     QPainter painter;
     beginLayerPainter(painter, m_imgFarba);
     drawColorForForeground(painter, g);
@@ -792,9 +791,19 @@ bool QRDraw::drawQRColor(const DrawGeometry& g)
     return composed;
 }
 
+FillParameters QRDraw::moduleFill() const
+{
+    return {m_colorStyle, m_color1, m_color2, m_colorGradientOrientation};
+}
+
+FillParameters QRDraw::backgroundFill() const
+{
+    return {m_bgStyle, m_bgColor1, m_bgColor2, m_bgGradientOrientation};
+}
+
 void QRDraw::drawColorForForeground(QPainter& painter, const DrawGeometry& g)
 {
-    paintFill(painter, g, FillParameters {m_colorStyle, m_color1, m_color2, m_colorGradientOrientation});
+    paintFill(painter, g, moduleFill());
     if ((m_controlPoints >= 1 && m_controlPoints <= 3) || m_pixelStyle == 4) {
         const EyeColors colors {m_controlPointsColor.toQColor(), m_controlPointsColor2.toQColor(),
                                 m_controlPointsColor3.toQColor(), m_controlPoints, m_hasControlPointsBorder};
@@ -805,7 +814,7 @@ void QRDraw::drawColorForForeground(QPainter& painter, const DrawGeometry& g)
 
 void QRDraw::drawColorForBackground(QPainter& painter, const DrawGeometry& g) const
 {
-    paintFill(painter, g, FillParameters {m_bgStyle, m_bgColor1, m_bgColor2, m_bgGradientOrientation});
+    paintFill(painter, g, backgroundFill());
 }
 
 void QRDraw::drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under)

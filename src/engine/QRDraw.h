@@ -2,6 +2,7 @@
 
 #include "ControlPoints.h"
 #include "DrawGeometry.h"
+#include "Fills.h"
 #include "ImageWriters.h"
 #include "QRFilter.h"
 #include "RandomSource.h"
@@ -346,6 +347,8 @@ private:
     void drawQRCode(const DrawGeometry& g);
     void drawQRPixels(const DrawGeometry& g);
     bool drawQRColor(const DrawGeometry& g);
+    FillParameters moduleFill() const;
+    FillParameters backgroundFill() const;
     void drawColorForForeground(QPainter& painter, const DrawGeometry& g);
     void drawColorForBackground(QPainter& painter, const DrawGeometry& g) const;
     // The logo and the coloured code with its outer shadow over `into`, or over `under` into `into`.

@@ -46,25 +46,24 @@ std::vector<int> boxRadii(double sigma)
 // One unnormalised box sum of half width r down `lines` lines of `length` values (zero outside),
 // the lines `inStride` and `outStride` values apart; the inner loops run along the lines and
 // vectorise.
-template <typename Sum>
-void boxSum(const Sum* in, std::size_t inStride, Sum* out, std::size_t outStride, int length, int lines, int r,
-            Sum* sum)
+template <typename In, typename Sum>
+void boxSum(const In* in, std::size_t inStride, Sum* out, std::size_t outStride, int length, int lines, int r, Sum* sum)
 {
     std::fill(sum, sum + length, Sum(0));
     for (int k = 0; k <= r && k < lines; ++k) {
-        const Sum* add = in + std::size_t(k) * inStride;
+        const In* add = in + std::size_t(k) * inStride;
         for (int x = 0; x < length; ++x)
             sum[x] += add[x];
     }
     for (int k = 0; k < lines; ++k) {
         std::copy_n(sum, length, out + std::size_t(k) * outStride);
         if (k + r + 1 < lines) {
-            const Sum* add = in + std::size_t(k + r + 1) * inStride;
+            const In* add = in + std::size_t(k + r + 1) * inStride;
             for (int x = 0; x < length; ++x)
                 sum[x] += add[x];
         }
         if (k - r >= 0) {
-            const Sum* remove = in + std::size_t(k - r) * inStride;
+            const In* remove = in + std::size_t(k - r) * inStride;
             for (int x = 0; x < length; ++x)
                 sum[x] -= remove[x];
         }
@@ -153,8 +152,17 @@ public:
         return plane.data();
     }
 
+    // The plane between the two passes: levels of 1/256, which 16 bits hold.
+    std::uint16_t* levels(std::size_t size)
+    {
+        if (m_levels.size() < size)
+            m_levels.resize(size);
+        return m_levels.data();
+    }
+
 private:
     std::array<std::vector<Sum>, 5> m_planes;
+    std::vector<std::uint16_t> m_levels;
 };
 
 class ShadowBlurScratch
@@ -222,10 +230,11 @@ void blurInto(const Levels& result, const AlphaSource& alpha, int grow, const st
     const auto padded = std::size_t(columns + 2 * pad) * kGroup;
     Sum* lines = scratch.of(3, 2 * padded);
     std::fill_n(lines, 2 * padded, Sum(0));
-    Sum* c = scratch.of(1, std::size_t(columns) * std::size_t(rows));
-    std::fill_n(c, std::size_t(columns) * std::size_t(firstRow), Sum(0));
+    // At most 255 × 256 after the rows: the plane to the columns is half as large as the sums.
+    std::uint16_t* c = scratch.levels(std::size_t(columns) * std::size_t(rows));
+    std::fill_n(c, std::size_t(columns) * std::size_t(firstRow), std::uint16_t(0));
     std::fill(c + std::size_t(columns) * std::size_t(firstRow + sourceRows),
-              c + std::size_t(columns) * std::size_t(rows), Sum(0));
+              c + std::size_t(columns) * std::size_t(rows), std::uint16_t(0));
     const int columnOffset = source.left + grow - region.left;
     const int sourceColumns = source.right - source.left;
     for (int y0 = 0; y0 < sourceRows; y0 += kGroup) {
@@ -261,9 +270,9 @@ void blurInto(const Levels& result, const AlphaSource& alpha, int grow, const st
         for (std::size_t i = 0; i < std::size_t(columns) * kGroup; ++i)
             in[i] = Sum(Real(in[i]) * toLevel + Real(0.5));
         for (int k = 0; k < n; ++k) {
-            Sum* to = c + std::size_t(firstRow + y0 + k) * std::size_t(columns);
+            std::uint16_t* to = c + std::size_t(firstRow + y0 + k) * std::size_t(columns);
             for (int x = 0; x < columns; ++x)
-                to[x] = in[std::size_t(x) * kGroup + std::size_t(k)];
+                to[x] = std::uint16_t(in[std::size_t(x) * kGroup + std::size_t(k)]);
         }
     }
     // Columns: strips narrow enough to stay in the cache go through every box sum and are brought to
@@ -273,22 +282,27 @@ void blurInto(const Levels& result, const AlphaSource& alpha, int grow, const st
     Sum* first = scratch.of(2, std::size_t(kStrip) * std::size_t(rows));
     Sum* second = scratch.of(4, std::size_t(kStrip) * std::size_t(rows));
     const auto toAlpha = Real(double(opacity) / (256.0 * product));
-    for (int x0 = 0; x0 < columns; x0 += kStrip) {
-        const int n = std::min(kStrip, columns - x0);
-        const Sum* from = c + x0;
-        std::size_t fromStride = std::size_t(columns);
-        for (const int r : radii) {
-            boxSum(from, fromStride, first, std::size_t(n), n, rows, r, sums);
-            from = first;
-            fromStride = std::size_t(n);
-            std::swap(first, second);
-        }
+    const auto write = [&](const auto* from, std::size_t fromStride, int x0, int n) {
         for (int y = 0; y < rows; ++y) {
-            const Sum* level = from + std::size_t(y) * fromStride;
+            const auto* level = from + std::size_t(y) * fromStride;
             std::uint8_t* line = result.line(region.top + y) + region.left + x0;
             for (int x = 0; x < n; ++x)
                 line[x] = std::uint8_t(std::min(255, int(Real(level[x]) * toAlpha + Real(0.5))));
         }
+    };
+    for (int x0 = 0; x0 < columns; x0 += kStrip) {
+        const int n = std::min(kStrip, columns - x0);
+        if (radii.empty()) {
+            write(c + x0, std::size_t(columns), x0, n);
+            continue;
+        }
+        boxSum(c + x0, std::size_t(columns), first, std::size_t(n), n, rows, radii[0], sums);
+        std::swap(first, second);
+        for (std::size_t k = 1; k < radii.size(); ++k) {
+            boxSum(second, std::size_t(n), first, std::size_t(n), n, rows, radii[k], sums);
+            std::swap(first, second);
+        }
+        write(second, std::size_t(n), x0, n);
     }
 }
 

@@ -29,11 +29,10 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // The elements of a path, each compared to the bit.
 void expectSameElements(const QPainterPath& path, const PathRecorder& recorder, const std::string& where)
 {
-    const auto& recorded = recorder.elements();
-    ASSERT_EQ(std::size_t(path.elementCount()), recorded.size()) << where;
+    ASSERT_EQ(path.elementCount(), recorder.elementCount()) << where;
     for (int k = 0; k < path.elementCount(); ++k) {
         const QPainterPath::Element e = path.elementAt(k);
-        const QPainterPath::Element& r = recorded[std::size_t(k)];
+        const QPainterPath::Element& r = recorder.elementData()[k];
         EXPECT_EQ(e.type, r.type) << where << ", element " << k;
         EXPECT_EQ(std::memcmp(&e.x, &r.x, sizeof e.x), 0) << where << ", element " << k << " x";
         EXPECT_EQ(std::memcmp(&e.y, &r.y, sizeof e.y), 0) << where << ", element " << k << " y";
@@ -97,7 +96,7 @@ TEST(PathRecorderTest, KeepsTheElementsAPathKeeps)
         // An untouched path holds nothing; the recorder holds the move to the origin a path starts
         // with as soon as anything is added.
         if (path.elementCount() == 0) {
-            EXPECT_EQ(recorder.elements().size(), 1u) << c.name;
+            EXPECT_EQ(recorder.elementCount(), 1) << c.name;
             continue;
         }
         expectSameElements(path, recorder, c.name);
