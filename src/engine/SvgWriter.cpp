@@ -6,10 +6,8 @@
 #include "SvgShapes.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -516,28 +514,6 @@ QByteArray svgQRDocument(const SvgDrawing& d, bool transparent, RandomSource& ra
         insertLogoSVG(out, d);
     out.append("</svg>\n");
     return out;
-}
-
-bool writeSvgFile(const QString& path, const QByteArray& document, QString* error)
-{
-    const auto fail = [error](const QString& message) {
-        if (error)
-            *error = message;
-        return false;
-    };
-    if (path.isEmpty())
-        return fail(QCoreApplication::translate("SvgWriter", "No file path was given."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (file.write(document) != document.size()) {
-        const QString message = file.errorString();
-        file.cancelWriting();
-        return fail(message);
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
 }
 
 } // namespace wux

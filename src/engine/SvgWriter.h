@@ -105,7 +105,4 @@ double leadingNumber(const QString& text);
 // element is no svg element or the text is not well-formed. rootSize receives its width and height.
 QByteArray svgRootElementText(const QByteArray& xml, QSizeF* rootSize);
 
-// Writes the bytes through QSaveFile; true only when the file was committed.
-bool writeSvgFile(const QString& path, const QByteArray& document, QString* error);
-
 } // namespace wux
