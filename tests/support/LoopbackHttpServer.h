@@ -40,6 +40,10 @@ public:
         int delayMs = 0;
         // Never answer (the connection stays open).
         bool silent = false;
+        // Close the connection without an answer.
+        bool closeEarly = false;
+        // Announce the whole body but send only its first half, then close.
+        bool truncated = false;
     };
 
     static Response reply(int status, const QByteArray& contentType, const QByteArray& body)
@@ -92,13 +96,19 @@ private:
             auto send = [guarded, response] {
                 if (!guarded)
                     return;
+                if (response.closeEarly) {
+                    guarded->disconnectFromHost();
+                    return;
+                }
                 QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
-                head += "Content-Type: " + response.contentType + "\r\n";
+                if (!response.contentType.isEmpty())
+                    head += "Content-Type: " + response.contentType + "\r\n";
                 head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
                 for (const auto& [name, value] : response.headers)
                     head += name + ": " + value + "\r\n";
                 head += "Connection: close\r\n\r\n";
-                guarded->write(head + response.body);
+                guarded->write(head +
+                               (response.truncated ? response.body.left(response.body.size() / 2) : response.body));
                 guarded->disconnectFromHost();
             };
             if (response.delayMs > 0)
