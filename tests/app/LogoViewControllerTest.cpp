@@ -53,10 +53,7 @@ QUrl logoUrl(const QString& name)
 
 QUrl writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
 {
-    QFile file(folder.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return QUrl::fromLocalFile(file.fileName());
+    return QUrl::fromLocalFile(test::writeFileBytes(folder.filePath(name), bytes));
 }
 
 std::unique_ptr<QMimeData> filesDrag(const QList<QUrl>& urls)

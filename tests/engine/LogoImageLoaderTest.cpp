@@ -38,10 +38,7 @@ QString copyAs(const QTemporaryDir& folder, const QString& fixture, const QStrin
 
 QString writeFile(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
 {
-    QFile file(folder.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return file.fileName();
+    return test::writeFileBytes(folder.filePath(name), bytes);
 }
 
 bool isFilled(const QImage& image, QPoint at)

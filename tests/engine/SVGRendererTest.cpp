@@ -34,10 +34,7 @@ QUrl fixtureUrl(const QString& name)
 
 QUrl writeSvg(const QTemporaryDir& folder, const QString& name, const QByteArray& bytes)
 {
-    QFile file(folder.filePath(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-    return QUrl::fromLocalFile(file.fileName());
+    return QUrl::fromLocalFile(test::writeFileBytes(folder.filePath(name), bytes));
 }
 
 TEST(SVGRenderer, ZoomReachesTheMinimumAtTheScreenScale)

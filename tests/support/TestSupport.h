@@ -14,6 +14,9 @@ QByteArray readFixture(const QString& name);
 // Bytes of any file; empty when it is missing or cannot be read.
 QByteArray fileBytes(const QString& path);
 
+// Writes the bytes to the file at path, failing the running test when it cannot; returns the path.
+QString writeFileBytes(const QString& path, const QByteArray& bytes);
+
 // Ends the current event-loop turn: runs posted events and queued calls once.
 void endEventLoopTurn();
 
