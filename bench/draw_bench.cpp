@@ -293,8 +293,25 @@ void BM_ShadowImage(benchmark::State& state)
     }
 }
 
+// A shadow kept between drawings, blurred anew each time (key 0) into the memory of the last blur:
+// the blur and tint a full redraw does per shadow, without the allocations of shadowImage.
+void BM_ShadowLayerBlur(benchmark::State& state)
+{
+    const Outline outline(int(state.range(0)), 0);
+    QImage layer = outline.layer();
+    wux::ModulePainter(layer).fill(outline.path);
+    const bool inner = state.range(1) != 0;
+    const wux::ShadowParameters shadow = wux::designShadow(
+        Qt::black, 2.5f, 0, 10, inner ? wux::innerShadowBlurRadius(10) : wux::outerShadowBlurRadius(10));
+    const QRectF rect(0, 0, layer.width(), layer.height());
+    wux::ShadowLayer kept;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(kept.layer(layer.width(), rect, layer, inner, 0, shadow).constBits());
+}
+
 BENCHMARK(BM_DrawImageWithShadow)->ArgsProduct({{10, 40}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShadowImage)->ArgsProduct({{10, 40}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShadowLayerBlur)->ArgsProduct({{10, 40}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 } // namespace
 

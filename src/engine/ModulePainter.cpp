@@ -129,6 +129,7 @@ private:
     double m_area = 0;
 };
 
+#if !defined(__SSE2__)
 // std::lround without the library call: halves away from zero, for |v| below 2^62.
 inline std::int64_t roundHalfAway(double v)
 {
@@ -136,6 +137,7 @@ inline std::int64_t roundHalfAway(double v)
     const double rest = v - double(whole);
     return whole + std::int64_t(rest >= 0.5) - std::int64_t(rest <= -0.5);
 }
+#endif
 
 } // namespace
 
@@ -288,10 +290,30 @@ std::uint64_t ModulePainter::makeKey(const Subpath& subpath)
     m_key.resize(std::size_t(subpath.endElement - subpath.firstElement) * 3);
     std::int32_t* key = m_key.data();
     std::uint64_t hash = 0xcbf29ce484222325ull;
+#if defined(__SSE2__)
+    // Both coordinates at once, halves rounded away from zero. A keyed subpath is no larger than the
+    // layer and its points lie at or beyond its origin, so they quantise to 32-bit numbers, 0 or more.
+    const __m128d origin = _mm_set_pd(subpath.originY, subpath.originX);
+    const __m128d scale = _mm_set1_pd(kKeyScale);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d minusHalf = _mm_set1_pd(-0.5);
+#endif
     for (int k = subpath.firstElement; k < subpath.endElement; ++k) {
         const QPainterPath::Element& e = m_elements[k];
+#if defined(__SSE2__)
+        const __m128d v = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(&e.x), origin), scale);
+        const __m128i whole = _mm_cvttpd_epi32(v);
+        const __m128d rest = _mm_sub_pd(v, _mm_cvtepi32_pd(whole));
+        const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmpge_pd(rest, half)), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128i down =
+            _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmple_pd(rest, minusHalf)), _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128i rounded = _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+        const auto x = std::int32_t(_mm_cvtsi128_si32(rounded));
+        const auto y = std::int32_t(_mm_cvtsi128_si32(_mm_srli_si128(rounded, 4)));
+#else
         const auto x = std::int32_t(roundHalfAway((e.x - subpath.originX) * kKeyScale));
         const auto y = std::int32_t(roundHalfAway((e.y - subpath.originY) * kKeyScale));
+#endif
         *key++ = std::int32_t(e.type);
         *key++ = x;
         *key++ = y;

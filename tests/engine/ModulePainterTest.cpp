@@ -154,6 +154,38 @@ TEST(ModulePainterTest, RepeatedShapesAreRasterisedOnce)
     EXPECT_GT(roundedPainter.spriteCount(), 1u);
 }
 
+// Shapes share a rasterisation when their points agree to 1/1024 pixel, halves rounded away from
+// zero: a square, and a second one whose far corner is moved by a fraction of that step along x or y.
+TEST(ModulePainterTest, ShapesAgreeingToTheKeyStepShareARasterisation)
+{
+    struct Case
+    {
+        double dx; // in 1/1024 pixel
+        double dy;
+        std::size_t sprites;
+    };
+    const Case cases[] = {{0.5, 0, 2},  {0.49, 0, 1}, {-0.5, 0, 1},  {-0.51, 0, 2}, {0, 0.5, 2},
+                          {0, 0.49, 1}, {0, -0.5, 1}, {0, -0.51, 2}, {0.5, 0.5, 2}, {-0.5, -0.5, 1}};
+    const auto square = [](QPainterPath& path, double x, double y, double right, double top) {
+        path.moveTo(x, y);
+        path.lineTo(right, y);
+        path.lineTo(right, top);
+        path.lineTo(x, top);
+        path.lineTo(x, y);
+    };
+    for (const Case& c : cases) {
+        QPainterPath outline;
+        outline.setFillRule(Qt::WindingFill);
+        square(outline, 2, 2, 5, 5);
+        square(outline, 12, 2, 15 + c.dx / 1024, 5 + c.dy / 1024);
+        QImage layer = transparentLayer(32);
+        ModulePainter painter(layer);
+        painter.fill(outline);
+        EXPECT_EQ(painter.spriteCount(), c.sprites) << c.dx << ", " << c.dy;
+        EXPECT_EQ(painter.stampCount(), 2u);
+    }
+}
+
 TEST(ModulePainterTest, ComposesOverWhatIsThere)
 {
     // Half-transparent red under a half-covered column: black source-over, as QPainter does.
