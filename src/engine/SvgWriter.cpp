@@ -439,6 +439,13 @@ QByteArray svgRootElementText(const QByteArray& xml, QSizeF* rootSize)
     }
     if (reader.hasError() || depth != 0 || out.isEmpty())
         return {};
+    // A text the reader took apart oddly (a declared encoding that decodes into broken names or
+    // namespaces) can copy into something that is no XML; such a logo goes in as its image.
+    QXmlStreamReader check(out);
+    while (!check.atEnd())
+        check.readNext();
+    if (check.hasError())
+        return {};
     return out;
 }
 

@@ -686,6 +686,35 @@ TEST(SvgExportTest, SvgLogoIsPlacedThroughTheDesign)
     EXPECT_EQ(rendered.pixel(rendered.width() / 2, rendered.height() / 2), qRgb(0x26, 0x46, 0x53));
 }
 
+// Read by the XML reader, yet copied as empty names and an empty namespace: the logo goes in as its
+// image, and the exported file stays well-formed.
+TEST(SvgExportTest, SvgLogoThatCannotBeCopiedAsXmlIsEmbeddedAsItsImage)
+{
+    const QByteArray xml = readFixture(QStringLiteral("logos/utf7-namespace.svg"));
+    QSizeF size;
+    EXPECT_TRUE(svgRootElementText(xml, &size).isEmpty());
+    Customization customization;
+    QImage image(50, 50, QImage::Format_ARGB32);
+    image.fill(Qt::green);
+    customization.logo()->setImage(image);
+    customization.logo()->setSize(100);
+    const std::optional<SvgDocument> document = SvgDocument::fromData(xml);
+    ASSERT_TRUE(document);
+    customization.logo()->setSvgDocument(*document);
+    QRGenerator generator;
+    generator.setStringToEncode(QStringLiteral("Wux"));
+    QRDraw draw;
+    draw.setCustomization(&customization);
+    setSymbol(draw, generator);
+    const QByteArray svg = exportToBytes(draw);
+    EXPECT_TRUE(isWellFormed(svg));
+    EXPECT_TRUE(svg.contains("<g id=\"logo\">\n<image xlink:href=\"data:image/png;base64,"))
+        << svg.left(2000).toStdString();
+    const QImage rendered = renderWithLibrsvg(svg);
+    ASSERT_FALSE(rendered.isNull());
+    EXPECT_EQ(rendered.pixel(rendered.width() / 2, rendered.height() / 2), qRgb(0, 255, 0));
+}
+
 TEST(SvgExportTest, SeasonalImagesSitOnIsolatedModulesAndFinders)
 {
     const MatrixSymbol symbol(sparseRows());
