@@ -79,6 +79,25 @@ QTransform turnAbout(QPointF centre, qreal degrees)
     return turn;
 }
 
+// QTransform::map of a point, the same arithmetic term by term, without the call for the kinds
+// that need no division.
+inline QPointF mapPoint(const QTransform& t, QTransform::TransformationType type, qreal x, qreal y)
+{
+    switch (type) {
+    case QTransform::TxNone:
+        return {x, y};
+    case QTransform::TxTranslate:
+        return {x + t.dx(), y + t.dy()};
+    case QTransform::TxScale:
+        return {t.m11() * x + t.dx(), t.m22() * y + t.dy()};
+    case QTransform::TxRotate:
+    case QTransform::TxShear:
+        return {t.m11() * x + t.m21() * y + t.dx(), t.m12() * x + t.m22() * y + t.dy()};
+    default:
+        return t.map(QPointF(x, y));
+    }
+}
+
 // Adds the outline's elements to a sink, each point mapped through a transform.
 template <typename Sink> class Pen
 {
@@ -86,7 +105,7 @@ public:
     explicit Pen(Sink& sink, const QTransform& turn = QTransform())
         : m_sink(sink)
         , m_turn(turn)
-        , m_identity(turn.isIdentity())
+        , m_type(turn.type())
     {
     }
 
@@ -98,12 +117,11 @@ public:
     }
 
 private:
-    // An identity transform maps every point to itself.
-    QPointF map(qreal x, qreal y) const { return m_identity ? QPointF(x, y) : m_turn.map(QPointF(x, y)); }
+    QPointF map(qreal x, qreal y) const { return mapPoint(m_turn, m_type, x, y); }
 
     Sink& m_sink;
     QTransform m_turn;
-    bool m_identity;
+    QTransform::TransformationType m_type;
 };
 
 // One outline made once and added moved (and turned) for every module, so the shape's curves are
@@ -120,17 +138,8 @@ public:
 
     template <typename Sink> void addTo(Sink& sink, const QTransform& place) const
     {
-        // No transform and a translation map as QTransform maps them, without the call.
         const QTransform::TransformationType type = place.type();
-        const qreal dx = place.dx();
-        const qreal dy = place.dy();
-        const auto map = [&](const QPainterPath::Element& e) {
-            if (type == QTransform::TxNone)
-                return QPointF(e.x, e.y);
-            if (type == QTransform::TxTranslate)
-                return QPointF(e.x + dx, e.y + dy);
-            return place.map(QPointF(e.x, e.y));
-        };
+        const auto map = [&](const QPainterPath::Element& e) { return mapPoint(place, type, e.x, e.y); };
         const std::size_t count = m_elements.size();
         for (std::size_t k = 0; k < count; ++k) {
             const QPainterPath::Element& e = m_elements[k];

@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTransform>
 
 #include <qrencode.h>
 
@@ -242,6 +243,29 @@ TEST(ModuleShapes, TurnedOutline)
     // The anchor is a fraction of the size: half a turn about the centre keeps the rectangle in place.
     const QPainterPath half = drawPointWithSize(QSizeF(10, 4), QPointF(2, 3), 0, 0, 180, QPointF(0.5, 0.5));
     expectElements(half, {{Move, 12, 7}, {Line, 2, 7}, {Line, 2, 3}, {Line, 12, 3}, {Line, 12, 7}});
+}
+
+// Every point of a turned outline is the plain outline's point as QTransform maps it, to the bit.
+TEST(ModuleShapes, TurnedOutlineIsThePlainOneMappedExactly)
+{
+    const QSizeF size(7.3, 4.1);
+    const QPointF origin(3.3, 17.9);
+    const QPointF anchor(0.5, 1);
+    const QPainterPath plain = drawPointWithSize(size, origin, 0.3f, AllCorners);
+    for (const int degrees : {1, 15, 37, 45, 90, 180, 200, 270, 315, 359}) {
+        const QPointF centre(origin.x() + size.width() * anchor.x(), origin.y() + size.height() * anchor.y());
+        QTransform turn;
+        turn.translate(centre.x(), centre.y());
+        turn.rotate(degrees);
+        turn.translate(-centre.x(), -centre.y());
+        const QPainterPath turned = drawPointWithSize(size, origin, 0.3f, AllCorners, degrees, anchor);
+        ASSERT_EQ(turned.elementCount(), plain.elementCount()) << degrees;
+        for (int k = 0; k < plain.elementCount(); ++k) {
+            const QPointF expected = turn.map(QPointF(plain.elementAt(k).x, plain.elementAt(k).y));
+            EXPECT_EQ(turned.elementAt(k).x, expected.x()) << degrees << " element " << k;
+            EXPECT_EQ(turned.elementAt(k).y, expected.y()) << degrees << " element " << k;
+        }
+    }
 }
 
 TEST(ModuleShapes, CornersByNeighbours)
