@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -196,7 +197,19 @@ TEST(LoadLogoImage, RefusesWhatIsNoUsableLogo)
 
 TEST(LoadLogoImage, PostScriptRunsInSafeMode)
 {
-    // Ghostscript lets files be written in the temporary folder, so the probe lies elsewhere.
+    // Ghostscript lets files be read and written in the temporary folder ($TMPDIR), wherever the
+    // checkout lies; a private one keeps both the probe and the fixture outside it.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray oldTemporary = qgetenv("TMPDIR");
+    const bool hadTemporary = qEnvironmentVariableIsSet("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    const auto restore = qScopeGuard([&] {
+        if (hadTemporary)
+            qputenv("TMPDIR", oldTemporary);
+        else
+            qunsetenv("TMPDIR");
+    });
     QTemporaryDir folder(QDir::current().filePath(u"safe-mode-XXXXXX"_s));
     ASSERT_TRUE(folder.isValid());
     const QString probe = folder.filePath(u"written-by-postscript"_s);
