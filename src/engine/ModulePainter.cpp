@@ -173,11 +173,11 @@ void ModulePainter::fill(const QPainterPath& outline)
 void ModulePainter::fill(const PathRecorder& outline)
 {
     reset();
-    fillElements(outline.elementData(), outline.elementCount(), Qt::WindingFill, nullptr);
+    fillElements(outline.elementData(), outline.elementCount(), Qt::WindingFill, nullptr, &outline);
 }
 
 void ModulePainter::fillElements(const QPainterPath::Element* elements, int count, Qt::FillRule rule,
-                                 const QPainterPath* outline)
+                                 const QPainterPath* outline, const PathRecorder* recorder)
 {
     m_elements = elements;
     m_count = count;
@@ -193,7 +193,7 @@ void ModulePainter::fillElements(const QPainterPath::Element* elements, int coun
     }
     std::vector<int> rest;
     bool oneWay = true;
-    const std::vector<Subpath> subpaths = split(rest, oneWay);
+    const std::vector<Subpath> subpaths = split(rest, oneWay, recorder);
     if (!oneWay) {
         fillWithPainter(whole());
         return;
@@ -211,8 +211,14 @@ void ModulePainter::fillElements(const QPainterPath::Element* elements, int coun
         m_scratch.fill(0);
         QPainter painter(&m_scratch);
         painter.setRenderHint(QPainter::Antialiasing);
-        for (const Subpath& subpath : subpaths) {
-            stamp(m_sprites[spriteOf(painter, subpath)], subpath.originX, subpath.originY);
+        // A copy has the key, and so the sprite, of the subpath it copies.
+        std::vector<std::size_t> spriteOfSubpath(subpaths.size());
+        for (std::size_t k = 0; k < subpaths.size(); ++k) {
+            const Subpath& subpath = subpaths[k];
+            const std::size_t sprite =
+                subpath.copyOf >= 0 ? spriteOfSubpath[std::size_t(subpath.copyOf)] : spriteOf(painter, subpath);
+            spriteOfSubpath[k] = sprite;
+            stamp(m_sprites[sprite], subpath.originX, subpath.originY);
             ++m_stamps;
         }
         painter.end();
@@ -227,8 +233,19 @@ void ModulePainter::fillElements(const QPainterPath::Element* elements, int coun
     }
 }
 
-std::vector<ModulePainter::Subpath> ModulePainter::split(std::vector<int>& rest, bool& oneWay) const
+std::vector<ModulePainter::Subpath> ModulePainter::split(std::vector<int>& rest, bool& oneWay,
+                                                         const PathRecorder* recorder) const
 {
+    // A copy of a kept subpath moved by whole pixels has its bounds moved by them, its area and,
+    // measured from its origin, its elements; it is split as the kept one was unless it could reach
+    // the bounds checked below.
+    static const std::vector<PathRecorder::Kept> noKept;
+    static const std::vector<PathRecorder::Repeat> noRepeats;
+    const std::vector<PathRecorder::Kept>& kept = recorder ? recorder->kept() : noKept;
+    const std::vector<PathRecorder::Repeat>& repeats = recorder ? recorder->repeats() : noRepeats;
+    std::vector<int> subpathOfKept(kept.size(), -1);
+    std::size_t nextKept = 0;
+    std::size_t nextRepeat = 0;
     int direction = 0;
     std::vector<Subpath> subpaths;
     const int count = m_count;
@@ -237,6 +254,27 @@ std::vector<ModulePainter::Subpath> ModulePainter::split(std::vector<int>& rest,
     const double limit = double(std::max(m_layer.width(), m_layer.height())) + 2;
     int first = 0;
     while (first < count) {
+        while (nextRepeat < repeats.size() && repeats[nextRepeat].firstElement < first)
+            ++nextRepeat;
+        if (nextRepeat < repeats.size() && repeats[nextRepeat].firstElement == first) {
+            const PathRecorder::Repeat& repeat = repeats[nextRepeat];
+            const int source = subpathOfKept[std::size_t(repeat.source)];
+            if (source >= 0) {
+                Subpath subpath = subpaths[std::size_t(source)];
+                const int end = first + (subpath.endElement - subpath.firstElement);
+                subpath.originX += repeat.dx;
+                subpath.originY += repeat.dy;
+                if ((end == count || elements[end].type == QPainterPath::MoveToElement) &&
+                    std::abs(subpath.originX) < 999999 && std::abs(subpath.originY) < 999999) {
+                    subpath.firstElement = first;
+                    subpath.endElement = end;
+                    subpath.copyOf = source;
+                    subpaths.push_back(subpath);
+                    first = end;
+                    continue;
+                }
+            }
+        }
         const QPainterPath::Element& start = elements[first];
         // The bounds of all points, control points included, and twice the signed area of the
         // polygon through them, whose sign is the direction the subpath runs.
@@ -278,6 +316,10 @@ std::vector<ModulePainter::Subpath> ModulePainter::split(std::vector<int>& rest,
             // One pixel to spare on the far sides.
             subpath.width = int(std::ceil(maxX)) - subpath.originX + 1;
             subpath.height = int(std::ceil(maxY)) - subpath.originY + 1;
+            while (nextKept < kept.size() && kept[nextKept].firstElement < first)
+                ++nextKept;
+            if (nextKept < kept.size() && kept[nextKept].firstElement == first && kept[nextKept].endElement == end)
+                subpathOfKept[nextKept] = int(subpaths.size());
             subpaths.push_back(subpath);
         }
         first = end;

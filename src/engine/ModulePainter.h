@@ -50,6 +50,7 @@ private:
         int originY = 0;
         int width = 0;
         int height = 0;
+        int copyOf = -1; // the earlier subpath it is moved from by whole pixels, if any
     };
 
     struct Sprite
@@ -69,8 +70,10 @@ private:
 
     void reset();
     // Fills the elements; `outline` is the path they were read from, when there is one.
-    void fillElements(const QPainterPath::Element* elements, int count, Qt::FillRule rule, const QPainterPath* outline);
-    std::vector<Subpath> split(std::vector<int>& rest, bool& oneWay) const;
+    void fillElements(const QPainterPath::Element* elements, int count, Qt::FillRule rule, const QPainterPath* outline,
+                      const PathRecorder* recorder = nullptr);
+    // The recorder's repeated subpaths are taken from the subpaths they copy.
+    std::vector<Subpath> split(std::vector<int>& rest, bool& oneWay, const PathRecorder* recorder) const;
     std::uint64_t makeKey(const Subpath& subpath);
     bool sameShape(const Subpath& subpath, const Sprite& sprite) const;
     std::size_t spriteOf(QPainter& painter, const Subpath& subpath);

@@ -482,6 +482,89 @@ template <typename Sink> void easter(Sink& sink, const DrawGeometry& g, const st
     drawConnectedModules(sink, g, bytes, [](int, int) { return false; });
 }
 
+// Places the tiles of a recorder as copies of earlier ones where that is exact. A tile's points are
+// its origin plus the side, radius and half radius; where all of these are multiples of 2^-16 within
+// small bounds every sum is exact, so a tile whose origin lies whole pixels from an earlier one's
+// with the same fractions is that tile moved, to the bit. Paths are drawn call by call.
+template <typename Sink> class TileRepeats
+{
+public:
+    TileRepeats(Sink&, qreal, float) { }
+    bool repeat(QPointF) { return false; }
+    void keep(QPointF) { }
+};
+
+template <> class TileRepeats<PathRecorder>
+{
+public:
+    TileRepeats(PathRecorder& recorder, qreal side, float radius)
+        : m_recorder(recorder)
+    {
+        // The radius as appendPoint works it out.
+        qreal r = std::isfinite(radius) ? side * qreal(radius) : 0;
+        r = std::clamp(r, qreal(0), std::max(qreal(0), side / 2));
+        m_exact = onBinaryGrid(side, 65536) && onBinaryGrid(r, 65536) && onBinaryGrid(r / 2, 65536);
+    }
+
+    // Adds the tile at origin as a copy; false when it must be drawn.
+    bool repeat(QPointF origin)
+    {
+        Place place;
+        if (!placeOf(origin, place))
+            return false;
+        const Kind* kind = kindOf(place);
+        return kind && kind->source >= 0 &&
+            m_recorder.repeat(kind->source, int(place.wholeX - kind->place.wholeX),
+                              int(place.wholeY - kind->place.wholeY));
+    }
+
+    // Keeps the tile just drawn at origin for copies, the first of its fractions.
+    void keep(QPointF origin)
+    {
+        Place place;
+        if (placeOf(origin, place) && !kindOf(place) && m_kinds.size() < 16)
+            m_kinds.push_back({place, m_recorder.keepSubpath()});
+    }
+
+private:
+    struct Place
+    {
+        qreal wholeX;
+        qreal wholeY;
+        qreal fractionX;
+        qreal fractionY;
+    };
+    struct Kind
+    {
+        Place place;
+        int source; // -1: drawn each time
+    };
+
+    bool placeOf(QPointF origin, Place& place) const
+    {
+        if (!m_exact || !onBinaryGrid(origin.x(), 262144) || !onBinaryGrid(origin.y(), 262144))
+            return false;
+        place.wholeX = std::floor(origin.x());
+        place.wholeY = std::floor(origin.y());
+        place.fractionX = origin.x() - place.wholeX;
+        place.fractionY = origin.y() - place.wholeY;
+        return true;
+    }
+
+    const Kind* kindOf(const Place& place) const
+    {
+        for (const Kind& kind : m_kinds) {
+            if (kind.place.fractionX == place.fractionX && kind.place.fractionY == place.fractionY)
+                return &kind;
+        }
+        return nullptr;
+    }
+
+    PathRecorder& m_recorder;
+    bool m_exact = false;
+    std::vector<Kind> m_kinds;
+};
+
 template <typename Sink> void tiled(Sink& sink, const DrawGeometry& g, const std::uint8_t* bytes)
 {
     if (!drawable(g, bytes))
@@ -491,13 +574,18 @@ template <typename Sink> void tiled(Sink& sink, const DrawGeometry& g, const std
     const qreal gap = 0.05 * pr;
     const qreal tile = 0.45 * pr;
     reserveFor(sink, mask, 4 * 17);
+    TileRepeats<Sink> repeats(sink, tile, g.radius);
     forEachDarkModule(g, mask, [&](int row, int column, std::uint8_t) {
         const qreal x = g.cellX(column) + gap;
         const qreal y = g.cellY(row) + gap;
         for (int p = 0; p < 2; ++p) {
-            for (int q = 0; q < 2; ++q)
-                appendPoint(sink, QSizeF(tile, tile), QPointF(x + p * 0.5 * pr, y + q * 0.5 * pr), g.radius,
-                            AllCorners);
+            for (int q = 0; q < 2; ++q) {
+                const QPointF origin(x + p * 0.5 * pr, y + q * 0.5 * pr);
+                if (!repeats.repeat(origin)) {
+                    appendPoint(sink, QSizeF(tile, tile), origin, g.radius, AllCorners);
+                    repeats.keep(origin);
+                }
+            }
         }
     });
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 namespace wux {
 
@@ -84,6 +85,28 @@ public:
             grow(m_count + std::size_t(elements));
     }
 
+    // A subpath placed again whole pixels away. keepSubpath() marks the subpath just recorded
+    // (from its move on) and returns its number, or -1 when it cannot be placed exactly: fewer than
+    // two elements, or a coordinate that is no multiple of 2^-16 within ±2^19. repeat() then appends
+    // its elements moved by whole dx, dy within ±2^18, where every sum is exact: the caller vouches
+    // that the calls would have made those very elements. Returns false, adding nothing, otherwise.
+    struct Repeat
+    {
+        int firstElement;
+        int source; // the number keepSubpath gave
+        int dx;
+        int dy;
+    };
+    struct Kept
+    {
+        int firstElement;
+        int endElement;
+    };
+    int keepSubpath();
+    bool repeat(int source, int dx, int dy);
+    const std::vector<Kept>& kept() const { return m_kept; }
+    const std::vector<Repeat>& repeats() const { return m_repeats; }
+
     // The elements so far, as QPainterPath::elementAt gives them.
     int elementCount() const { return int(m_count); }
     const QPainterPath::Element* elementData() const { return m_elements.get(); }
@@ -128,7 +151,12 @@ private:
     std::size_t m_count = 0;
     std::size_t m_start = 0;
     bool m_requireMove = false;
+    std::vector<Kept> m_kept;
+    std::vector<Repeat> m_repeats;
 };
+
+// Whether c is a multiple of 2^-16 within ±bound: below 2^36 × 2^-16, sums of such are exact.
+bool onBinaryGrid(qreal c, qreal bound);
 
 // A path of the elements first to end, made by the calls that make them.
 QPainterPath pathOfElements(const QPainterPath::Element* elements, int first, int end, Qt::FillRule rule);

@@ -39,6 +39,27 @@ void expectSameElements(const QPainterPath& path, const PathRecorder& recorder, 
     }
 }
 
+// Records the shapes of g into recorder and checks that they are the path's elements and that the
+// module painter fills both alike; returns the stamps of the recorder's fill.
+std::size_t expectRecordedAsPath(const DrawGeometry& g, const std::uint8_t* mask, PathRecorder& recorder,
+                                 const std::string& where)
+{
+    DefaultRandomSource forPath(5);
+    const QPainterPath path = moduleShapesPath(g, mask, forPath);
+    DefaultRandomSource forRecorder(5);
+    moduleShapes(recorder, g, mask, forRecorder);
+    expectSameElements(path, recorder, where);
+
+    QImage fromPath(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
+    fromPath.fill(Qt::transparent);
+    QImage fromRecorder = fromPath;
+    ModulePainter(fromPath).fill(path);
+    ModulePainter painter(fromRecorder);
+    painter.fill(recorder);
+    EXPECT_TRUE(fromPath == fromRecorder) << where;
+    return painter.stampCount();
+}
+
 } // namespace
 
 // The recorder keeps what QPainterPath keeps for the calls it treats specially.
@@ -117,20 +138,86 @@ TEST(PathRecorderTest, RecordsEveryStyleAsItsPath)
                 const DrawGeometry g = DrawGeometry::make(filter->width(), pr, radius, style, finderStyle);
                 const std::string where = "style " + std::to_string(style) + ", pr " + std::to_string(pr) +
                     ", radius " + std::to_string(radius);
-                DefaultRandomSource forPath(5);
-                const QPainterPath path = moduleShapesPath(g, filter->filter(), forPath);
-                DefaultRandomSource forRecorder(5);
                 PathRecorder recorder;
-                moduleShapes(recorder, g, filter->filter(), forRecorder);
-                expectSameElements(path, recorder, where);
-
-                QImage fromPath(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
-                fromPath.fill(Qt::transparent);
-                QImage fromRecorder = fromPath;
-                ModulePainter(fromPath).fill(path);
-                ModulePainter(fromRecorder).fill(recorder);
-                EXPECT_TRUE(fromPath == fromRecorder) << where;
+                expectRecordedAsPath(g, filter->filter(), recorder, where);
             }
+        }
+    }
+}
+
+// A kept subpath placed again whole pixels away is the calls made there, element for element; a
+// subpath off the 2^-16 grid or a move beyond the bound is not copied.
+TEST(PathRecorderTest, RepeatsAKeptSubpathWherePlacingItIsExact)
+{
+    const auto square = [](auto& p, double x, double y) {
+        p.moveTo(QPointF(x, y));
+        p.lineTo(QPointF(x + 2.25, y));
+        p.cubicTo(QPointF(x + 3, y), QPointF(x + 3, y + 0.5), QPointF(x + 3, y + 1.125));
+        p.lineTo(QPointF(x, y + 1.125));
+        p.lineTo(QPointF(x, y));
+    };
+    QPainterPath path;
+    PathRecorder recorder;
+    square(path, 0.5, 1.25);
+    square(recorder, 0.5, 1.25);
+    const int kept = recorder.keepSubpath();
+    ASSERT_EQ(kept, 0);
+    // A lone move at the end is replaced by the copy's, as by a move.
+    path.moveTo(QPointF(40, 40));
+    recorder.moveTo(QPointF(40, 40));
+    square(path, 7.5, -2.75);
+    EXPECT_TRUE(recorder.repeat(kept, 7, -4));
+    square(path, 100.5, 31.25);
+    EXPECT_TRUE(recorder.repeat(kept, 100, 30));
+    EXPECT_FALSE(recorder.repeat(kept, 300000, 0));
+    EXPECT_FALSE(recorder.repeat(1, 0, 0));
+    expectSameElements(path, recorder, "copies");
+    ASSERT_EQ(recorder.repeats().size(), 2u);
+    EXPECT_EQ(recorder.repeats()[0].firstElement, 7);
+    EXPECT_EQ(recorder.repeats()[1].firstElement, 14);
+
+    PathRecorder offGrid;
+    square(offGrid, 0.1, 0);
+    EXPECT_EQ(offGrid.keepSubpath(), -1);
+    PathRecorder loneMove;
+    loneMove.moveTo(QPointF(1, 1));
+    EXPECT_EQ(loneMove.keepSubpath(), -1);
+}
+
+// Tiles are copied where their sizes are exact binary fractions, and the recorded outline stays the
+// path's to the bit, filled alike, at whole, half and inexact module sizes and clamped radii.
+TEST(PathRecorderTest, CopiedTilesAreThePathsTiles)
+{
+    QRGenerator generator;
+    ASSERT_TRUE(test::encodeTextOfVersion(generator, 2));
+    const std::unique_ptr<QRFilter> filter = QRFilter::filterWithQRCode(generator.qrCode());
+    struct Case
+    {
+        float pr;
+        float radius;
+        bool copied;
+    };
+    const Case cases[] = {
+        {10.0f, 0.25f, true},
+        {7.5f, 0.25f, true},
+        {5.0f, 1.0f, true},
+        {20.0f, 0.0f, true},
+        {2.5f, 0.5f, true},
+        // A side, gap or radius that is no binary fraction: drawn tile by tile.
+        {12.0f, 0.0f, false},
+        {7.3f, 0.25f, false},
+        {10.0f, 0.1f, false},
+        {0.5f, 0.25f, false},
+    };
+    for (const Case& c : cases) {
+        const std::string where = "pr " + std::to_string(c.pr) + ", radius " + std::to_string(c.radius);
+        const DrawGeometry g = DrawGeometry::make(filter->width(), c.pr, c.radius, 6, 0);
+        PathRecorder recorder;
+        const std::size_t stamps = expectRecordedAsPath(g, filter->filter(), recorder, where);
+        EXPECT_EQ(!recorder.repeats().empty(), c.copied) << where;
+        // Each tile either kept or copied.
+        if (c.copied) {
+            EXPECT_EQ(stamps, recorder.repeats().size() + recorder.kept().size()) << where;
         }
     }
 }
