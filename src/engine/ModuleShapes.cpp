@@ -483,9 +483,12 @@ template <typename Sink> void easter(Sink& sink, const DrawGeometry& g, const st
 }
 
 // Places the tiles of a recorder as copies of earlier ones where that is exact. A tile's points are
-// its origin plus the side, radius and half radius; where all of these are multiples of 2^-16 within
+// its origin plus the side, radius and half radius; where all of these are multiples of 2^-32 within
 // small bounds every sum is exact, so a tile whose origin lies whole pixels from an earlier one's
-// with the same fractions is that tile moved, to the bit. Paths are drawn call by call.
+// with the same fractions is that tile moved, to the bit. Its points then differ from the previous
+// by 0, the half radius or the side less twice the radius in each coordinate; where those are 0 or
+// at least 2^-20, the recorder's fuzzy comparison within ±2^19 is an exact one and drops the same
+// points wherever the tile lies. Paths are drawn call by call.
 template <typename Sink> class TileRepeats
 {
 public:
@@ -503,7 +506,9 @@ public:
         // The radius as appendPoint works it out.
         qreal r = std::isfinite(radius) ? side * qreal(radius) : 0;
         r = std::clamp(r, qreal(0), std::max(qreal(0), side / 2));
-        m_exact = onBinaryGrid(side, 65536) && onBinaryGrid(r, 65536) && onBinaryGrid(r / 2, 65536);
+        const auto apart = [](qreal d) { return d == 0 || std::abs(d) >= 1.0 / 1048576; };
+        m_exact = onBinaryGrid(side, 65536) && onBinaryGrid(r, 65536) && onBinaryGrid(r / 2, 65536) &&
+            apart(side - 2 * r) && apart(r / 2);
     }
 
     // Adds the tile at origin as a copy; false when it must be drawn.

@@ -37,7 +37,7 @@ void PathRecorder::addRoundedRect(const QRectF& rect, qreal radius)
 
 bool onBinaryGrid(qreal c, qreal bound)
 {
-    const qreal scaled = c * 65536; // exact: a power of two
+    const qreal scaled = c * 4294967296.0; // exact: a power of two
     return std::abs(c) <= bound && scaled == std::floor(scaled);
 }
 

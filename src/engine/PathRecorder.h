@@ -87,7 +87,7 @@ public:
 
     // A subpath placed again whole pixels away. keepSubpath() marks the subpath just recorded
     // (from its move on) and returns its number, or -1 when it cannot be placed exactly: fewer than
-    // two elements, or a coordinate that is no multiple of 2^-16 within ±2^19. repeat() then appends
+    // two elements, or a coordinate that is no multiple of 2^-32 within ±2^19. repeat() then appends
     // its elements moved by whole dx, dy within ±2^18, where every sum is exact: the caller vouches
     // that the calls would have made those very elements. Returns false, adding nothing, otherwise.
     struct Repeat
@@ -155,7 +155,7 @@ private:
     std::vector<Repeat> m_repeats;
 };
 
-// Whether c is a multiple of 2^-16 within ±bound: below 2^36 × 2^-16, sums of such are exact.
+// Whether c is a multiple of 2^-32 within ±bound: below 2^20, sums of such are exact.
 bool onBinaryGrid(qreal c, qreal bound);
 
 // A path of the elements first to end, made by the calls that make them.

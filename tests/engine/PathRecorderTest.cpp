@@ -146,7 +146,7 @@ TEST(PathRecorderTest, RecordsEveryStyleAsItsPath)
 }
 
 // A kept subpath placed again whole pixels away is the calls made there, element for element; a
-// subpath off the 2^-16 grid or a move beyond the bound is not copied.
+// subpath off the 2^-32 grid or a move beyond the bound is not copied.
 TEST(PathRecorderTest, RepeatsAKeptSubpathWherePlacingItIsExact)
 {
     const auto square = [](auto& p, double x, double y) {
@@ -203,11 +203,14 @@ TEST(PathRecorderTest, CopiedTilesAreThePathsTiles)
         {5.0f, 1.0f, true},
         {20.0f, 0.0f, true},
         {2.5f, 0.5f, true},
-        // A side, gap or radius that is no binary fraction: drawn tile by tile.
+        {10.0f, 0.1f, true},
+        {15.0f, 0.37f, true},
+        // A side or gap that is no binary fraction: drawn tile by tile.
         {12.0f, 0.0f, false},
-        {7.3f, 0.25f, false},
-        {10.0f, 0.1f, false},
+        {7.0f, 0.25f, false},
         {0.5f, 0.25f, false},
+        // Corners that leave a side barely longer than themselves: drawn too.
+        {10.0f, 0.49999997f, false},
     };
     for (const Case& c : cases) {
         const std::string where = "pr " + std::to_string(c.pr) + ", radius " + std::to_string(c.radius);
