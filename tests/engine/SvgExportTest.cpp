@@ -658,21 +658,35 @@ TEST(SvgExportTest, SvgLogoRootElementIsEmbeddedWithoutItsProlog)
     EXPECT_TRUE(svgRootElementText("<html><svg/></html>", &size).isEmpty());
 }
 
-TEST(SvgExportTest, SvgLogoIsPlacedThroughTheDesign)
+namespace {
+
+// The SVG export of "Wux" with a green 50 × 50 image logo at full size that also holds the SVG text.
+QByteArray exportWithSvgLogo(const QByteArray& xml, float* pixelResolution = nullptr)
 {
     Customization customization;
     QImage image(50, 50, QImage::Format_ARGB32);
     image.fill(Qt::green);
     customization.logo()->setImage(image);
     customization.logo()->setSize(100);
-    customization.logo()->setSvgDocument(*SvgDocument::fromData(readFixture(QStringLiteral("logos/logo.svg"))));
+    const std::optional<SvgDocument> document = SvgDocument::fromData(xml);
+    EXPECT_TRUE(document);
+    customization.logo()->setSvgDocument(document.value_or(SvgDocument()));
     QRGenerator generator;
     generator.setStringToEncode(QStringLiteral("Wux"));
     QRDraw draw;
     draw.setCustomization(&customization);
     setSymbol(draw, generator);
-    const QByteArray svg = exportToBytes(draw);
-    const float pr = draw.pixelResolution();
+    if (pixelResolution)
+        *pixelResolution = draw.pixelResolution();
+    return exportToBytes(draw);
+}
+
+} // namespace
+
+TEST(SvgExportTest, SvgLogoIsPlacedThroughTheDesign)
+{
+    float pr = 0;
+    const QByteArray svg = exportWithSvgLogo(readFixture(QStringLiteral("logos/logo.svg")), &pr);
     // A 100-unit square fitted into the box of (21 − 16) modules.
     const double scale = 5 * double(pr) / 100;
     const double left = (25 * double(pr) - 5 * double(pr)) / 2;
@@ -693,20 +707,7 @@ TEST(SvgExportTest, SvgLogoThatCannotBeCopiedAsXmlIsEmbeddedAsItsImage)
     const QByteArray xml = readFixture(QStringLiteral("logos/utf7-namespace.svg"));
     QSizeF size;
     EXPECT_TRUE(svgRootElementText(xml, &size).isEmpty());
-    Customization customization;
-    QImage image(50, 50, QImage::Format_ARGB32);
-    image.fill(Qt::green);
-    customization.logo()->setImage(image);
-    customization.logo()->setSize(100);
-    const std::optional<SvgDocument> document = SvgDocument::fromData(xml);
-    ASSERT_TRUE(document);
-    customization.logo()->setSvgDocument(*document);
-    QRGenerator generator;
-    generator.setStringToEncode(QStringLiteral("Wux"));
-    QRDraw draw;
-    draw.setCustomization(&customization);
-    setSymbol(draw, generator);
-    const QByteArray svg = exportToBytes(draw);
+    const QByteArray svg = exportWithSvgLogo(xml);
     EXPECT_TRUE(isWellFormed(svg));
     EXPECT_TRUE(svg.contains("<g id=\"logo\">\n<image xlink:href=\"data:image/png;base64,"))
         << svg.left(2000).toStdString();
