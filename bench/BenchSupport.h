@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/QRDraw.h"
 #include "engine/QRGenerator.h"
 
 #include <benchmark/benchmark.h>
@@ -32,6 +33,24 @@ inline bool encodeTextOfVersion(QRGenerator& generator, int version)
 {
     generator.setStringToEncode(textOfVersion(generator, version));
     return generator.qrCode() && generator.qrCode()->version == version;
+}
+
+// A dark linear module fill on a light radial background with an inner shadow and rounded corners,
+// drawn for export only.
+inline void designedLook(QRDraw& draw)
+{
+    draw.setColorStyle(1);
+    draw.setColor1(Color::fromSrgb(0.1, 0.1, 0.5));
+    draw.setColor2(Color::black());
+    draw.setColorGradientOrientation(45);
+    draw.setBgStyle(2);
+    draw.setBgColor1(Color::white());
+    draw.setBgColor2(Color::fromSrgb(0.9, 0.9, 1));
+    draw.setInnerShadowColor(Color::black());
+    draw.setInnerShadowSize(2.5f);
+    draw.setHasInnerShadow(1);
+    draw.setRadius(0.25f);
+    draw.setDrawToCanvas(false);
 }
 
 // The main function of a benchmark that draws: a GUI application on the offscreen platform (images,

@@ -33,22 +33,11 @@ namespace {
 
 void designed(wux::QRDraw& draw, int pixelStyle)
 {
-    draw.setColorStyle(1);
-    draw.setColor1(wux::Color::fromSrgb(0.1, 0.1, 0.5));
-    draw.setColor2(wux::Color::black());
-    draw.setColorGradientOrientation(45);
-    draw.setBgStyle(2);
-    draw.setBgColor1(wux::Color::white());
-    draw.setBgColor2(wux::Color::fromSrgb(0.9, 0.9, 1));
-    draw.setInnerShadowColor(wux::Color::black());
-    draw.setInnerShadowSize(2.5f);
-    draw.setHasInnerShadow(1);
+    wux::bench::designedLook(draw);
     draw.setOuterShadowColor(wux::Color::black());
     draw.setOuterShadowSize(2.5f);
     draw.setHasOuterShadow(1);
-    draw.setRadius(0.25f);
     draw.setPixelStyle(pixelStyle);
-    draw.setDrawToCanvas(false);
     // The seasonal images are placed anew each second; a fixed seed keeps every drawing alike.
     draw.setSeasonalSeedSource([] { return 7u; });
 }
@@ -318,10 +307,5 @@ BENCHMARK(BM_ShadowLayerBlur)->ArgsProduct({{10, 40}, {0, 1}})->Unit(benchmark::
 int main(int argc, char** argv)
 {
     // Seasonal images are loaded from the compiled-in resources; fonts and platform are not needed.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return wux::bench::runWithGuiApplication(argc, argv);
 }

@@ -17,24 +17,6 @@
 
 namespace {
 
-// A dark linear module fill on a light radial background with an inner shadow and rounded corners: a
-// design that rates 100 (a black outer shadow of this length already costs ZBar the read).
-void designed(wux::QRDraw& draw)
-{
-    draw.setColorStyle(1);
-    draw.setColor1(wux::Color::fromSrgb(0.1, 0.1, 0.5));
-    draw.setColor2(wux::Color::black());
-    draw.setColorGradientOrientation(45);
-    draw.setBgStyle(2);
-    draw.setBgColor1(wux::Color::white());
-    draw.setBgColor2(wux::Color::fromSrgb(0.9, 0.9, 1));
-    draw.setInnerShadowColor(wux::Color::black());
-    draw.setInnerShadowSize(2.5f);
-    draw.setHasInnerShadow(1);
-    draw.setRadius(0.25f);
-    draw.setDrawToCanvas(false);
-}
-
 struct DesignedCode
 {
     wux::QRGenerator generator;
@@ -45,7 +27,8 @@ struct DesignedCode
     {
         if (!wux::bench::encodeTextOfVersion(generator, version))
             return;
-        designed(draw);
+        // Rates 100 (a black outer shadow of this length already costs ZBar the read).
+        wux::bench::designedLook(draw);
         draw.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
         modules = generator.qrCode()->width + 4;
     }
