@@ -657,11 +657,16 @@ QImage QRDraw::draw()
     const DrawGeometry g = geometry();
 
     applyLogoMaskEdits(g);
-    if (m_flags.backgroundChanged || m_flags.qrCodeWidthChanged)
-        drawBackground(g);
-    if (m_flags.qrCodeChanged || m_flags.qrColorChanged || m_flags.qrCodeWidthChanged || m_flags.controlPointsChanged)
-        drawQRCode(g);
-    m_qrFinalImage = combineLayers(g);
+    if (drawsOnce()) {
+        m_qrFinalImage = drawOnce(g);
+    } else {
+        if (m_flags.backgroundChanged || m_flags.qrCodeWidthChanged)
+            drawBackground(g);
+        if (m_flags.qrCodeChanged || m_flags.qrColorChanged || m_flags.qrCodeWidthChanged ||
+            m_flags.controlPointsChanged)
+            drawQRCode(g);
+        m_qrFinalImage = combineLayers(g);
+    }
     if (m_drawToCanvas)
         Q_EMIT imageReady(m_qrFinalImage);
     setIsDrawActive(false);
@@ -699,19 +704,32 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
 {
     if (m_flags.qrCodeChanged || m_flags.qrCodeWidthChanged)
         drawQRPixels(g);
-    // Every pixel is written, so a layer of the same size that nobody else holds is drawn over.
+    // Every pixel is written, so a layer of the same size that nobody else holds is drawn over. A
+    // renderer that keeps no layer cuts the colour layer to the shapes in place.
+    const bool inPlace = drawsOnce() && !m_hasInnerShadow;
     const bool reusable = m_imgColoredQRCode.width() == g.imageResolution &&
         m_imgColoredQRCode.height() == g.imageResolution && m_imgColoredQRCode.isDetached() &&
         m_imgColoredQRCode.format() == QImage::Format_ARGB32_Premultiplied;
-    if (!reusable)
+    if (!reusable && !inPlace)
         m_imgColoredQRCode = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
     bool composed = false;
     if ((m_flags.qrCodeChanged && m_hasInnerShadow) || m_flags.qrColorChanged || m_flags.qrCodeWidthChanged)
         composed = drawQRColor(g);
     m_flags.qrCodeChanged = false;
 
+    if (!composed && inPlace) {
+        composed = composeColoredCode(m_imgFarba, m_imgFarba, m_imgQRPixels);
+        m_imgColoredQRCode = composed
+            ? std::move(m_imgFarba)
+            : QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
+    }
     if (!composed)
         composed = composeColoredCode(m_imgColoredQRCode, m_imgFarba, m_imgQRPixels);
+    if (drawsOnce()) {
+        m_imgFarba = QImage();
+        m_imgQRPixels = QImage();
+        m_innerShadowLayer.release();
+    }
     QPainter painter;
     beginLayerPainter(painter, m_imgColoredQRCode);
     if (!composed) {
@@ -817,7 +835,18 @@ void QRDraw::drawColorForBackground(QPainter& painter, const DrawGeometry& g) co
     paintFill(painter, g, backgroundFill());
 }
 
-void QRDraw::drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under)
+const QImage* QRDraw::outerShadow(const DrawGeometry& g)
+{
+    // The outer shadow follows the alpha of the coloured code, so it is kept while that is.
+    if (!m_hasOuterShadow || !m_outerShadowColor)
+        return nullptr;
+    const ShadowParameters shadow = designShadow(m_outerShadowColor->toQColor(), m_outerShadowSize, m_outerShadowAngle,
+                                                 m_pixelResolution, outerShadowBlurRadius(m_pixelResolution));
+    return &m_outerShadowLayer.layer(g.imageResolution, wholeSquare(g), m_imgColoredQRCode, false, m_codeAlphaKey,
+                                     shadow);
+}
+
+void QRDraw::drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under, const QImage* shade)
 {
     const bool hasLogo = !m_nsLogoImage.isNull();
     QPainter painter;
@@ -826,15 +855,6 @@ void QRDraw::drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* 
         beginLayerPainter(painter, into);
         drawLogo(painter, g, m_nsLogoImage, m_logoLayout, m_logoSizeNum);
         painter.end();
-    }
-    // The outer shadow follows the alpha of the coloured code, so it is kept while that is.
-    const QImage* shade = nullptr;
-    if (m_hasOuterShadow && m_outerShadowColor) {
-        const ShadowParameters shadow =
-            designShadow(m_outerShadowColor->toQColor(), m_outerShadowSize, m_outerShadowAngle, m_pixelResolution,
-                         outerShadowBlurRadius(m_pixelResolution));
-        shade = &m_outerShadowLayer.layer(g.imageResolution, wholeSquare(g), m_imgColoredQRCode, false, m_codeAlphaKey,
-                                          shadow);
     }
     if (!drawOverWithShadow(into, under, shade, m_imgColoredQRCode)) {
         if (under)
@@ -864,7 +884,7 @@ QImage QRDraw::combineLayers(const DrawGeometry& g)
     const bool logoUnder = !m_nsLogoImage.isNull() &&
         (m_logoLayout == LogoUnderCode || m_logoLayout == LogoClearsModules || m_logoLayout == LogoCoversImage);
     if (!logoUnder && m_backgroundOpaque && m_imgPozadie.size() == final.size()) {
-        drawCodeAndLogo(final, g, &m_imgPozadie);
+        drawCodeAndLogo(final, g, &m_imgPozadie, outerShadow(g));
     } else {
         if (!copyOpaqueLayer(final, m_imgPozadie, m_backgroundOpaque)) {
             final.fill(Qt::white);
@@ -873,9 +893,46 @@ QImage QRDraw::combineLayers(const DrawGeometry& g)
             drawImageUpright(painter, wholeSquare(g), m_imgPozadie);
             painter.end();
         }
-        drawCodeAndLogo(final, g, nullptr);
+        drawCodeAndLogo(final, g, nullptr, outerShadow(g));
     }
     m_flags.qrCodeWidthChanged = false;
+    ++m_drawCounts.composition;
+    return final;
+}
+
+QImage QRDraw::drawOnce(const DrawGeometry& g)
+{
+    // The code and its shadow first, the background last, each layer dropped once composed: fewer
+    // large images live at once.
+    drawQRCode(g);
+    m_outerShadowLayer.setKeepsStages(false);
+    const QImage* shade = outerShadow(g);
+    QImage final;
+    if (m_layers == Layers::DrawnOnceTransparent) {
+        final = newLayer();
+    } else {
+        drawBackground(g);
+        // An opaque background over white is the background itself: the code is drawn over it in place.
+        if (m_backgroundOpaque && m_imgPozadie.format() == QImage::Format_ARGB32_Premultiplied) {
+            final = std::move(m_imgPozadie);
+        } else {
+            final = QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
+            final.fill(Qt::white);
+            QPainter painter;
+            beginLayerPainter(painter, final);
+            drawImageUpright(painter, wholeSquare(g), m_imgPozadie);
+            painter.end();
+        }
+        m_imgPozadie = QImage();
+    }
+    drawCodeAndLogo(final, g, nullptr, shade);
+    m_imgColoredQRCode = QImage();
+    m_outerShadowLayer.release();
+    // Nothing is kept, so a next drawing draws every layer again.
+    m_flags.qrCodeWidthChanged = false;
+    m_flags.qrColorChanged = true;
+    m_flags.qrCodeChanged = true;
+    m_flags.backgroundChanged = true;
     ++m_drawCounts.composition;
     return final;
 }
@@ -892,16 +949,10 @@ QImage QRDraw::transparentLayersWithDpi(double dpi, quint32 resolution)
         return {};
     const DrawGeometry g = geometry();
     QImage layers = newLayer();
-    drawCodeAndLogo(layers, g, nullptr);
+    drawCodeAndLogo(layers, g, nullptr, outerShadow(g));
     m_flags.qrCodeWidthChanged = false;
 
-    const int side = int(resolution);
-    QImage scaled(side, side, QImage::Format_ARGB32_Premultiplied);
-    scaled.fill(Qt::transparent);
-    QPainter painter(&scaled);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(0, 0, side, side), layers);
-    painter.end();
+    QImage scaled = onTransparent(layers, int(resolution));
     // Size in points: side × internalDpi / dpi.
     const int dotsPerMeter = int(std::lround(dpi / 0.0254));
     scaled.setDotsPerMeterX(dotsPerMeter);
@@ -909,6 +960,22 @@ QImage QRDraw::transparentLayersWithDpi(double dpi, quint32 resolution)
     m_transparentQrCode = scaled;
     ++m_drawCounts.transparentComposition;
     return m_transparentQrCode;
+}
+
+QImage QRDraw::onTransparent(const QImage& layers, int side)
+{
+    QImage scaled(side, side, QImage::Format_ARGB32_Premultiplied);
+    scaled.fill(Qt::transparent);
+    QPainter painter(&scaled);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(QRectF(0, 0, side, side), layers);
+    painter.end();
+    return scaled;
+}
+
+void QRDraw::setLayers(Layers layers)
+{
+    m_layers = layers;
 }
 
 bool QRDraw::svgQRGenerate(const QString& path, bool transparent, QString* error, FileSync sync)

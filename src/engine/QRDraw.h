@@ -113,6 +113,13 @@ public:
     static constexpr double defaultDpi = 72;
     static constexpr quint32 defaultResolution = 500;
 
+    // How much of a drawing a renderer keeps. The live renderer keeps every layer for fast redraws;
+    // one that draws a single export keeps none: each layer goes once what is made from it is
+    // composed, and the picture is the only large image left. Once without the background, the
+    // picture is the composition transparentLayersWithDpi scales (at the module size). A renderer
+    // that keeps no layer has none for transparentLayersWithDpi.
+    enum class Layers { Kept, DrawnOnce, DrawnOnceTransparent };
+
     explicit QRDraw(QObject* parent = nullptr);
     ~QRDraw() override;
 
@@ -135,6 +142,12 @@ public:
     // dpi; a null image before the first drawing or for a side over maximumImageSide. A dpi or a
     // resolution below 1 gives its default.
     QImage transparentLayersWithDpi(double dpi, quint32 resolution);
+
+    // The composition without background drawn scaled onto a transparent side × side picture.
+    static QImage onTransparent(const QImage& layers, int side);
+
+    // Set before the symbol; Kept by default.
+    void setLayers(Layers layers);
 
     // Writes the last drawing as an SVG document at the module size, without the background when
     // transparent. False, with the reason in error, when nothing is drawn or the file is not written.
@@ -352,8 +365,13 @@ private:
     void drawColorForForeground(QPainter& painter, const DrawGeometry& g);
     void drawColorForBackground(QPainter& painter, const DrawGeometry& g) const;
     // The logo and the coloured code with its outer shadow over `into`, or over `under` into `into`.
-    void drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under);
+    void drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under, const QImage* shade);
+    // The outer shadow layer of the coloured code, or null without one.
+    const QImage* outerShadow(const DrawGeometry& g);
     QImage combineLayers(const DrawGeometry& g);
+    // Every layer drawn and composed for a renderer that keeps none.
+    QImage drawOnce(const DrawGeometry& g);
+    bool drawsOnce() const { return m_layers != Layers::Kept; }
     RandomSource& random();
     bool saveRaster(const QString& path, const QString& fileType, const ExportSettings& settings, QString* error,
                     FileSync sync);
@@ -400,6 +418,7 @@ private:
     bool m_drawToCanvas = true;
     bool m_isDrawActive = false;
     bool m_resetInProgress = false;
+    Layers m_layers = Layers::Kept;
 
     // The own copy of the symbol: its record over its own module bytes.
     QRcode m_qrCode {};

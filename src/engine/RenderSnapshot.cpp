@@ -49,10 +49,11 @@ std::optional<RenderSnapshot> RenderSnapshot::of(const QRDraw& draw)
     return snapshot;
 }
 
-std::unique_ptr<QRDraw> RenderSnapshot::draw(float pixelResolution) const
+std::unique_ptr<QRDraw> RenderSnapshot::draw(float pixelResolution, QRDraw::Layers layers) const
 {
     auto renderer = std::make_unique<QRDraw>();
     renderer->setDrawToCanvas(false);
+    renderer->setLayers(layers);
     // Without a symbol nothing is drawn yet: the design and the size first, then one drawing.
     const QMetaObject* meta = renderer->metaObject();
     for (const auto& [name, value] : m_design)
@@ -73,13 +74,16 @@ QImage RenderSnapshot::image(int side, double dpi, bool transparent) const
     const int moduleSize = QRDraw::exportModuleSize(side, modules());
     QImage image;
     {
-        std::unique_ptr<QRDraw> renderer = draw(float(moduleSize));
-        if (renderer->qrFinalImage().isNull())
-            return {};
-        image = transparent ? renderer->transparentLayersWithDpi(dpi, quint32(side)) : renderer->qrFinalImage();
-        // The renderer's layers go here; only the picture stays.
+        // Drawn once: the renderer keeps no layer beside the picture.
+        std::unique_ptr<QRDraw> renderer =
+            draw(float(moduleSize), transparent ? QRDraw::Layers::DrawnOnceTransparent : QRDraw::Layers::DrawnOnce);
+        image = renderer->qrFinalImage();
     }
-    if (image.width() != side || image.height() != side)
+    if (image.isNull())
+        return {};
+    if (transparent)
+        image = QRDraw::onTransparent(image, side);
+    else if (image.width() != side || image.height() != side)
         image = image.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int dotsPerMeter = int(std::lround(dpi / 0.0254));
     image.setDotsPerMeterX(dotsPerMeter);

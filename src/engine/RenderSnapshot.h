@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ControlPoints.h"
+#include "QRDraw.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -13,8 +14,6 @@
 #include <vector>
 
 namespace wux {
-
-class QRDraw;
 
 // A copy of what a renderer draws: its symbol, both point lists and every design value, taken on the
 // renderer's own thread. A renderer of its own draws it again at any size on any thread, so a large
@@ -30,7 +29,7 @@ public:
     int modules() const { return m_width + 4; }
 
     // A new renderer with the design that has drawn the symbol at the module size.
-    std::unique_ptr<QRDraw> draw(float pixelResolution) const;
+    std::unique_ptr<QRDraw> draw(float pixelResolution, QRDraw::Layers layers = QRDraw::Layers::Kept) const;
 
     // The code drawn anew for a side of `side` pixels (at most QRDraw::maximumImageSide): at the even
     // module size of QRDraw::exportModuleSize, scaled to the side when that differs, without the

@@ -469,6 +469,20 @@ void ShadowLayer::clear()
     m_key = 0;
 }
 
+void ShadowLayer::setKeepsStages(bool keep)
+{
+    m_keepsStages = keep;
+}
+
+void ShadowLayer::release()
+{
+    clear();
+    std::vector<std::uint8_t>().swap(m_levels);
+    m_shade = QImage();
+    m_layer = QImage();
+    m_scratch = std::make_unique<ShadowBlurScratch>();
+}
+
 const QImage& ShadowLayer::layer(int side, const QRectF& rect, const QImage& source, bool invertedAlpha,
                                  std::uint64_t key, const ShadowParameters& shadow)
 {
@@ -479,8 +493,14 @@ const QImage& ShadowLayer::layer(int side, const QRectF& rect, const QImage& sou
     }
     const double blurRadius = sourceBlurRadius(rect, source.size(), shadow);
     const float opacity = shadeOpacity(shadow.color);
-    const bool sameBlur = m_hasLevels && key != 0 && key == m_key && source.size() == m_sourceSize &&
-        blurRadius == m_blurRadius && invertedAlpha == m_inverted && opacity == m_opacity;
+    const bool sameInputs = key != 0 && key == m_key && source.size() == m_sourceSize && blurRadius == m_blurRadius &&
+        invertedAlpha == m_inverted && opacity == m_opacity;
+    const QRgba64 color = shadow.color.rgba64();
+    // Without kept stages the placed layer is all that is left of them.
+    if (!m_keepsStages && m_hasLayer && sameInputs && color == m_color && side == m_side &&
+        sameRect(shadeRectFor(rect, source.size(), shadow, m_margin), m_shadeRect))
+        return m_layer;
+    const bool sameBlur = m_hasLevels && sameInputs;
     if (!sameBlur) {
         blurLevels(m_levels, m_levelsWidth, m_levelsHeight, source, invertedAlpha, blurRadius, opacity, *m_scratch);
         m_key = key;
@@ -492,14 +512,19 @@ const QImage& ShadowLayer::layer(int side, const QRectF& rect, const QImage& sou
         m_hasLevels = true;
         m_hasShade = false;
         ++m_blurs;
+        if (!m_keepsStages)
+            m_scratch = std::make_unique<ShadowBlurScratch>();
     }
-    const QRgba64 color = shadow.color.rgba64();
     if (!m_hasShade || color != m_color) {
         tintLevels(m_shade, m_levels.data(), m_levelsWidth, m_levelsHeight, shadow.color);
         m_color = color;
         m_hasShade = true;
         m_hasLayer = false;
         ++m_tints;
+        if (!m_keepsStages) {
+            std::vector<std::uint8_t>().swap(m_levels);
+            m_hasLevels = false;
+        }
     }
     const QRectF shadeRect = shadeRectFor(rect, source.size(), shadow, m_margin);
     if (!m_hasLayer || side != m_side || !sameRect(shadeRect, m_shadeRect)) {
@@ -517,6 +542,10 @@ const QImage& ShadowLayer::layer(int side, const QRectF& rect, const QImage& sou
         m_shadeRect = shadeRect;
         m_hasLayer = true;
         ++m_placements;
+        if (!m_keepsStages) {
+            m_shade = QImage();
+            m_hasShade = false;
+        }
     }
     return m_layer;
 }

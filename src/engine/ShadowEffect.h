@@ -69,6 +69,14 @@ public:
     // Forgets every stage; the next layer blurs.
     void clear();
 
+    // Without kept stages (for a shadow drawn once) the blur's scratch and each stage's memory go as
+    // soon as the next stage is made from it; only the placed layer stays, and it is handed out again
+    // for the same inputs. The stages are kept by default.
+    void setKeepsStages(bool keep);
+
+    // Forgets every stage and frees the memory of all of them.
+    void release();
+
     // Stages done since creation.
     int blurCount() const { return m_blurs; }
     int tintCount() const { return m_tints; }
@@ -76,6 +84,7 @@ public:
 
 private:
     std::unique_ptr<ShadowBlurScratch> m_scratch;
+    bool m_keepsStages = true;
 
     // Blur: the alpha levels of the shade, (source + 2 margin) pixels on each side.
     std::uint64_t m_key = 0;

@@ -1,8 +1,12 @@
 #include "QRDrawTestSupport.h"
+#include "engine/LogoPlacement.h"
 #include "engine/QRGenerator.h"
 #include "engine/RenderSnapshot.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 #include <QImageReader>
 #include <QPainter>
@@ -75,6 +79,74 @@ TEST_F(SnapshotFixture, DrawsOnAnotherThreadAtAnySide)
     EXPECT_EQ(qAlpha(snapshot->image(400, 72, true).pixel(0, 0)), 0);
     EXPECT_TRUE(snapshot->image(QRDraw::maximumImageSide + 1, 72, false).isNull());
     EXPECT_TRUE(snapshot->image(0, 72, false).isNull());
+}
+
+// An export draws once and drops each layer as it is composed; its picture is the one the live
+// renderer makes and keeps, for each way the layers are combined.
+TEST(RenderSnapshotTest, AnExportDrawsWhatTheLiveRendererDraws)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(QRDraw&)> design;
+    };
+    QImage logo(40, 40, QImage::Format_ARGB32_Premultiplied);
+    logo.fill(QColor(30, 60, 200, 180));
+    const std::vector<Case> cases = {{"plain", [](QRDraw&) {}},
+                                     {"designed look", [](QRDraw& d) { test::applyDesignedLook(d); }},
+                                     {"fill and outer shadow only",
+                                      [](QRDraw& d) {
+                                          d.setColorStyle(1);
+                                          d.setColor2(Color::fromSrgb(0, 0, 0.5));
+                                          d.setOuterShadowColor(Color::black());
+                                          d.setOuterShadowSize(2.5f);
+                                          d.setHasOuterShadow(1);
+                                      }},
+                                     {"translucent background",
+                                      [](QRDraw& d) {
+                                          d.setBgColor1(Color::fromSrgb(0.2, 0.8, 0.2, 0.5));
+                                          d.setBgColor2(Color::fromSrgb(0.9, 0.9, 0.2, 0.3));
+                                          d.setBgStyle(1);
+                                      }},
+                                     {"logo under the code",
+                                      [&](QRDraw& d) {
+                                          d.setNsLogoImage(logo);
+                                          d.setLogoSizeNum(15);
+                                          d.setLogoLayout(LogoUnderCode);
+                                          d.setOuterShadowColor(Color::fromSrgb(0.3, 0, 0));
+                                          d.setHasOuterShadow(1);
+                                      }},
+                                     {"logo over the code", [&](QRDraw& d) {
+                                          d.setNsLogoImage(logo);
+                                          d.setLogoSizeNum(10);
+                                          d.setLogoLayout(LogoFillsModules);
+                                          d.setPixelStyle(5);
+                                      }}};
+    QRGenerator generator;
+    generator.setStringToEncode(text);
+    const int modules = generator.numberOfModules() + 4;
+    for (const Case& c : cases) {
+        QRDraw live;
+        c.design(live);
+        test::setSymbol(live, generator);
+        const std::optional<RenderSnapshot> snapshot = RenderSnapshot::of(live);
+        ASSERT_TRUE(snapshot.has_value()) << c.name;
+        // A side the module size fits and one it is scaled to.
+        for (const int side : {modules * 6, 1001}) {
+            for (const bool transparent : {false, true}) {
+                const int moduleSize = QRDraw::exportModuleSize(side, modules);
+                live.setPixelResolution(float(moduleSize));
+                QImage expected = transparent ? live.transparentLayersWithDpi(72, quint32(side)) : live.qrFinalImage();
+                if (expected.width() != side)
+                    expected = expected.scaled(side, side, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                const QImage image = snapshot->image(side, 72, transparent);
+                ASSERT_EQ(image.size(), expected.size()) << c.name;
+                EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                          expected.convertToFormat(QImage::Format_ARGB32_Premultiplied))
+                    << c.name << ", " << side << " px" << (transparent ? ", transparent" : "");
+            }
+        }
+    }
 }
 
 TEST(RenderSnapshotTest, NothingWithoutASymbol)
