@@ -178,7 +178,8 @@ bool whitenOutsideShapes(QImage& color, const QImage* shade, const QImage& shape
 // The shadow layer (when there is one) and the image drawn source-over a picture of their size, in
 // one pass; with `under`, over that picture instead, into `into`. False when the images do not
 // match.
-bool drawOverWithShadow(QImage& into, const QImage* under, const QImage* shade, const QImage& image)
+bool drawOverWithShadow(QImage& into, const QImage* under, const QImage* shade, const QImage& image,
+                        const ShadeRows* shadeRows = nullptr)
 {
     const auto format = QImage::Format_ARGB32_Premultiplied;
     const auto matches = [&](const QImage* layer) {
@@ -189,9 +190,17 @@ bool drawOverWithShadow(QImage& into, const QImage* under, const QImage* shade, 
     const auto line = [](const QImage* layer, int y) {
         return layer ? reinterpret_cast<const std::uint32_t*>(layer->constScanLine(y)) : nullptr;
     };
-    for (int y = 0; y < into.height(); ++y)
-        PixelLines::drawOver(reinterpret_cast<std::uint32_t*>(into.scanLine(y)), line(under, y), line(shade, y),
+    // Rows of a shade that is not placed are made one at a time.
+    std::vector<std::uint32_t> shadeRow(shadeRows ? std::size_t(into.width()) : 0);
+    for (int y = 0; y < into.height(); ++y) {
+        const std::uint32_t* shadeLine = line(shade, y);
+        if (shadeRows) {
+            shadeRows->row(y, shadeRow.data(), into.width());
+            shadeLine = shadeRow.data();
+        }
+        PixelLines::drawOver(reinterpret_cast<std::uint32_t*>(into.scanLine(y)), line(under, y), shadeLine,
                              line(&image, y), into.width());
+    }
     return true;
 }
 
@@ -835,18 +844,26 @@ void QRDraw::drawColorForBackground(QPainter& painter, const DrawGeometry& g) co
     paintFill(painter, g, backgroundFill());
 }
 
+std::optional<ShadowParameters> QRDraw::outerShadowParameters() const
+{
+    if (!m_hasOuterShadow || !m_outerShadowColor)
+        return std::nullopt;
+    return designShadow(m_outerShadowColor->toQColor(), m_outerShadowSize, m_outerShadowAngle, m_pixelResolution,
+                        outerShadowBlurRadius(m_pixelResolution));
+}
+
 const QImage* QRDraw::outerShadow(const DrawGeometry& g)
 {
     // The outer shadow follows the alpha of the coloured code, so it is kept while that is.
-    if (!m_hasOuterShadow || !m_outerShadowColor)
+    const std::optional<ShadowParameters> shadow = outerShadowParameters();
+    if (!shadow)
         return nullptr;
-    const ShadowParameters shadow = designShadow(m_outerShadowColor->toQColor(), m_outerShadowSize, m_outerShadowAngle,
-                                                 m_pixelResolution, outerShadowBlurRadius(m_pixelResolution));
     return &m_outerShadowLayer.layer(g.imageResolution, wholeSquare(g), m_imgColoredQRCode, false, m_codeAlphaKey,
-                                     shadow);
+                                     *shadow);
 }
 
-void QRDraw::drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under, const QImage* shade)
+void QRDraw::drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under, const QImage* shade,
+                             const ShadeRows* shadeRows)
 {
     const bool hasLogo = !m_nsLogoImage.isNull();
     QPainter painter;
@@ -856,11 +873,13 @@ void QRDraw::drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* 
         drawLogo(painter, g, m_nsLogoImage, m_logoLayout, m_logoSizeNum);
         painter.end();
     }
-    if (!drawOverWithShadow(into, under, shade, m_imgColoredQRCode)) {
+    if (!drawOverWithShadow(into, under, shade, m_imgColoredQRCode, shadeRows)) {
         if (under)
             into = *under;
         beginLayerPainter(painter, into);
-        if (shade)
+        if (shadeRows)
+            drawImageUpright(painter, wholeSquare(g), shadeRows->image(g.imageResolution));
+        else if (shade)
             drawImageUpright(painter, wholeSquare(g), *shade);
         drawImageUpright(painter, wholeSquare(g), m_imgColoredQRCode);
         painter.end();
@@ -905,8 +924,13 @@ QImage QRDraw::drawOnce(const DrawGeometry& g)
     // The code and its shadow first, the background last, each layer dropped once composed: fewer
     // large images live at once.
     drawQRCode(g);
+    // A shade at a whole-pixel offset is drawn from its blurred levels, a row at a time.
     m_outerShadowLayer.setKeepsStages(false);
-    const QImage* shade = outerShadow(g);
+    const std::optional<ShadowParameters> shadow = outerShadowParameters();
+    const std::optional<ShadeRows> shadeRows = shadow
+        ? m_outerShadowLayer.rows(g.imageResolution, wholeSquare(g), m_imgColoredQRCode, false, m_codeAlphaKey, *shadow)
+        : std::nullopt;
+    const QImage* shade = shadeRows ? nullptr : outerShadow(g);
     QImage final;
     if (m_layers == Layers::DrawnOnceTransparent) {
         final = newLayer();
@@ -925,7 +949,7 @@ QImage QRDraw::drawOnce(const DrawGeometry& g)
         }
         m_imgPozadie = QImage();
     }
-    drawCodeAndLogo(final, g, nullptr, shade);
+    drawCodeAndLogo(final, g, nullptr, shade, shadeRows ? &*shadeRows : nullptr);
     m_imgColoredQRCode = QImage();
     m_outerShadowLayer.release();
     // Nothing is kept, so a next drawing draws every layer again.

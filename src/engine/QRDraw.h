@@ -365,7 +365,10 @@ private:
     void drawColorForForeground(QPainter& painter, const DrawGeometry& g);
     void drawColorForBackground(QPainter& painter, const DrawGeometry& g) const;
     // The logo and the coloured code with its outer shadow over `into`, or over `under` into `into`.
-    void drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under, const QImage* shade);
+    // The shadow is the layer `shade` or, when given, made from shadeRows.
+    void drawCodeAndLogo(QImage& into, const DrawGeometry& g, const QImage* under, const QImage* shade,
+                         const ShadeRows* shadeRows = nullptr);
+    std::optional<ShadowParameters> outerShadowParameters() const;
     // The outer shadow layer of the coloured code, or null without one.
     const QImage* outerShadow(const DrawGeometry& g);
     QImage combineLayers(const DrawGeometry& g);

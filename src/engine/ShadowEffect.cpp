@@ -353,7 +353,8 @@ float shadeOpacity(const QColor& color)
 
 // The levels in the colour: premultiplied, each level rounded to the nearest channel value. `result`
 // is reused when it has the size and nobody else holds it.
-void tintLevels(QImage& result, const std::uint8_t* levels, int width, int height, const QColor& color)
+// Each level in the colour: premultiplied, rounded to the nearest channel value.
+std::array<QRgb, 256> tintOf(const QColor& color)
 {
     std::array<QRgb, 256> tint {};
     for (int a = 0; a < 256; ++a) {
@@ -362,6 +363,12 @@ void tintLevels(QImage& result, const std::uint8_t* levels, int width, int heigh
             qRgba(int(float(color.redF()) * value * 255 + 0.5f), int(float(color.greenF()) * value * 255 + 0.5f),
                   int(float(color.blueF()) * value * 255 + 0.5f), a);
     }
+    return tint;
+}
+
+void tintLevels(QImage& result, const std::uint8_t* levels, int width, int height, const QColor& color)
+{
+    const std::array<QRgb, 256> tint = tintOf(color);
     if (result.width() != width || result.height() != height || !result.isDetached() ||
         result.format() != QImage::Format_ARGB32_Premultiplied)
         result = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
@@ -469,6 +476,22 @@ void ShadowLayer::clear()
     m_key = 0;
 }
 
+void ShadeRows::row(int y, std::uint32_t* into, int count) const
+{
+    const std::uint8_t* from =
+        m_levels + std::size_t(y + m_origin.y()) * std::size_t(m_width) + std::size_t(m_origin.x());
+    for (int x = 0; x < count; ++x)
+        into[x] = m_tint[from[x]];
+}
+
+QImage ShadeRows::image(int side) const
+{
+    QImage layer(side, side, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < layer.height(); ++y)
+        row(y, reinterpret_cast<std::uint32_t*>(layer.scanLine(y)), side);
+    return layer;
+}
+
 void ShadowLayer::setKeepsStages(bool keep)
 {
     m_keepsStages = keep;
@@ -481,6 +504,54 @@ void ShadowLayer::release()
     m_shade = QImage();
     m_layer = QImage();
     m_scratch = std::make_unique<ShadowBlurScratch>();
+}
+
+std::optional<ShadeRows> ShadowLayer::rows(int side, const QRectF& rect, const QImage& source, bool invertedAlpha,
+                                           std::uint64_t key, const ShadowParameters& shadow)
+{
+    if (m_keepsStages || source.isNull() || side <= 0 || rect.isEmpty())
+        return std::nullopt;
+    blur(rect, source, invertedAlpha, key, shadow);
+    // A shade at a whole-pixel offset, at its own size, is the placed layer moved by the offset.
+    const QRectF shadeRect = shadeRectFor(rect, source.size(), shadow, m_margin);
+    const double left = shadeRect.x();
+    const double top = double(side) - shadeRect.bottom();
+    const auto whole = [](double value) { return std::abs(value - std::round(value)) < 1e-9; };
+    if (!whole(left) || !whole(top) || shadeRect.width() != double(m_levelsWidth) ||
+        shadeRect.height() != double(m_levelsHeight))
+        return std::nullopt;
+    const QPoint origin(-int(std::lround(left)), -int(std::lround(top)));
+    if (origin.x() < 0 || origin.y() < 0 || origin.x() + side > m_levelsWidth || origin.y() + side > m_levelsHeight)
+        return std::nullopt;
+    ShadeRows rows;
+    rows.m_levels = m_levels.data();
+    rows.m_width = m_levelsWidth;
+    rows.m_origin = origin;
+    rows.m_tint = tintOf(shadow.color);
+    return rows;
+}
+
+void ShadowLayer::blur(const QRectF& rect, const QImage& source, bool invertedAlpha, std::uint64_t key,
+                       const ShadowParameters& shadow)
+{
+    const double blurRadius = sourceBlurRadius(rect, source.size(), shadow);
+    const float opacity = shadeOpacity(shadow.color);
+    const bool sameBlur = m_hasLevels && key != 0 && key == m_key && source.size() == m_sourceSize &&
+        blurRadius == m_blurRadius && invertedAlpha == m_inverted && opacity == m_opacity;
+    if (sameBlur)
+        return;
+    blurLevels(m_levels, m_levelsWidth, m_levelsHeight, source, invertedAlpha, blurRadius, opacity, *m_scratch);
+    m_key = key;
+    m_sourceSize = source.size();
+    m_blurRadius = blurRadius;
+    m_inverted = invertedAlpha;
+    m_opacity = opacity;
+    m_margin = shadeMargin(blurRadius);
+    m_hasLevels = true;
+    m_hasShade = false;
+    ++m_blurs;
+    if (!m_keepsStages)
+        m_scratch = std::make_unique<ShadowBlurScratch>();
 }
 
 const QImage& ShadowLayer::layer(int side, const QRectF& rect, const QImage& source, bool invertedAlpha,
@@ -500,21 +571,7 @@ const QImage& ShadowLayer::layer(int side, const QRectF& rect, const QImage& sou
     if (!m_keepsStages && m_hasLayer && sameInputs && color == m_color && side == m_side &&
         sameRect(shadeRectFor(rect, source.size(), shadow, m_margin), m_shadeRect))
         return m_layer;
-    const bool sameBlur = m_hasLevels && sameInputs;
-    if (!sameBlur) {
-        blurLevels(m_levels, m_levelsWidth, m_levelsHeight, source, invertedAlpha, blurRadius, opacity, *m_scratch);
-        m_key = key;
-        m_sourceSize = source.size();
-        m_blurRadius = blurRadius;
-        m_inverted = invertedAlpha;
-        m_opacity = opacity;
-        m_margin = shadeMargin(blurRadius);
-        m_hasLevels = true;
-        m_hasShade = false;
-        ++m_blurs;
-        if (!m_keepsStages)
-            m_scratch = std::make_unique<ShadowBlurScratch>();
-    }
+    blur(rect, source, invertedAlpha, key, shadow);
     if (!m_hasShade || color != m_color) {
         tintLevels(m_shade, m_levels.data(), m_levelsWidth, m_levelsHeight, shadow.color);
         m_color = color;

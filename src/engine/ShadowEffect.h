@@ -2,11 +2,15 @@
 
 #include <QColor>
 #include <QImage>
+#include <QPoint>
 #include <QPointF>
+#include <QRgb>
 #include <QRectF>
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QPainter;
@@ -45,6 +49,25 @@ void drawImageWithShadow(QPainter& painter, const QRectF& rect, const QImage& im
 // The scratch planes of the blur, kept by their owner so that repeated blurs reuse their memory.
 class ShadowBlurScratch;
 
+// The shade of a shadow drawn once, made row by row as it is needed: its blurred alpha levels and
+// their tint, lying at a whole-pixel offset and covering the whole square, so that neither the
+// shade nor a layer is made. Valid while the ShadowLayer that made it is unchanged.
+class ShadeRows
+{
+public:
+    // The pixels of row y of the square's shadow layer, count from its left edge, into `into`.
+    void row(int y, std::uint32_t* into, int count) const;
+    // The whole layer, side × side.
+    QImage image(int side) const;
+
+private:
+    friend class ShadowLayer;
+    const std::uint8_t* m_levels = nullptr;
+    int m_width = 0;
+    QPoint m_origin;
+    std::array<QRgb, 256> m_tint {};
+};
+
 // A shadow kept between drawings. Its three stages are redone only when their own inputs change:
 // the blur of the source's alpha, the tint of the blurred alpha with the shadow colour, and the
 // tinted shade placed at its offset in a layer of its own. A colour change tints and places again;
@@ -74,6 +97,11 @@ public:
     // for the same inputs. The stages are kept by default.
     void setKeepsStages(bool keep);
 
+    // Without kept stages, the rows of the layer for the same arguments when the shade lies at a
+    // whole-pixel offset and covers the square: only the blur is done. Nothing otherwise.
+    std::optional<ShadeRows> rows(int side, const QRectF& rect, const QImage& source, bool invertedAlpha,
+                                  std::uint64_t key, const ShadowParameters& shadow);
+
     // Forgets every stage and frees the memory of all of them.
     void release();
 
@@ -83,6 +111,10 @@ public:
     int placementCount() const { return m_placements; }
 
 private:
+    // The blur stage of layer: the levels for the source, kept when its inputs are the same.
+    void blur(const QRectF& rect, const QImage& source, bool invertedAlpha, std::uint64_t key,
+              const ShadowParameters& shadow);
+
     std::unique_ptr<ShadowBlurScratch> m_scratch;
     bool m_keepsStages = true;
 

@@ -102,6 +102,21 @@ TEST(RenderSnapshotTest, AnExportDrawsWhatTheLiveRendererDraws)
                                           d.setOuterShadowSize(2.5f);
                                           d.setHasOuterShadow(1);
                                       }},
+                                     // Offsets of whole pixels at both sides.
+                                     {"outer shadow a whole number of pixels down",
+                                      [](QRDraw& d) {
+                                          d.setOuterShadowColor(Color::fromSrgb(0, 0, 0.4));
+                                          d.setOuterShadowSize(5);
+                                          d.setHasOuterShadow(1);
+                                      }},
+                                     {"outer shadow a whole number of pixels to the side",
+                                      [](QRDraw& d) {
+                                          d.setBgStyle(2);
+                                          d.setOuterShadowColor(Color::black());
+                                          d.setOuterShadowSize(5);
+                                          d.setOuterShadowAngle(90);
+                                          d.setHasOuterShadow(1);
+                                      }},
                                      {"translucent background",
                                       [](QRDraw& d) {
                                           d.setBgColor1(Color::fromSrgb(0.2, 0.8, 0.2, 0.5));
