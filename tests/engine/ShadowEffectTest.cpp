@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 using namespace wux;
 
@@ -311,6 +312,51 @@ TEST(ShadowEffectTest, ShadowLayerRedoesOnlyTheStagesWhoseInputsChanged)
     drawn(8, shadow);
     EXPECT_EQ(layer.blurCount(), 6) << "cleared";
     EXPECT_TRUE(layer.layer(side, rect, QImage(), false, 8, shadow).isNull());
+}
+
+// A layer that keeps no stages gives the same layer, again after a change that needs a dropped
+// stage; its rows, made only for a shade at a whole-pixel offset that covers the square, are that
+// layer too.
+TEST(ShadowEffectTest, AShadowDrawnOnceIsTheKeptOne)
+{
+    const int side = 60;
+    struct Case
+    {
+        QRectF rect;
+        int imageSide;
+        QPointF offset;
+        bool rows;
+    };
+    const Case cases[] = {
+        {QRectF(0, 0, side, side), side, QPointF(2, -3), true},
+        {QRectF(0, 0, side, side), side, QPointF(0, 0), true},
+        {QRectF(0, 0, side, side), side, QPointF(2.5, 1), false},
+        {QRectF(0, 0, side, side), side, QPointF(1, 40), false}, // beyond the blur's margin
+        {QRectF(10, 6, 40, 40), 20, QPointF(1, 1), false},       // scaled
+    };
+    for (const Case& c : cases) {
+        const QImage image = softShapes(c.imageSide);
+        ShadowParameters shadow {c.offset, 10.0 / 3, QColor(0, 0, 90)};
+        ShadowLayer kept;
+        ShadowLayer once;
+        once.setKeepsStages(false);
+        const std::optional<ShadeRows> rows = once.rows(side, c.rect, image, false, 3, shadow);
+        ASSERT_EQ(rows.has_value(), c.rows) << c.offset.x() << ", " << c.offset.y();
+        const QImage expected = kept.layer(side, c.rect, image, false, 3, shadow);
+        if (rows) {
+            EXPECT_TRUE(rows->image(side) == expected) << c.offset.x() << ", " << c.offset.y();
+        }
+        EXPECT_TRUE(once.layer(side, c.rect, image, false, 3, shadow) == expected);
+        EXPECT_TRUE(once.layer(side, c.rect, image, false, 3, shadow) == expected) << "handed out again";
+        shadow.color = QColor(200, 0, 0);
+        EXPECT_TRUE(once.layer(side, c.rect, image, false, 3, shadow) ==
+                    kept.layer(side, c.rect, image, false, 3, shadow))
+            << "another colour";
+        once.release();
+        EXPECT_TRUE(once.layer(side, c.rect, image, false, 3, shadow) ==
+                    kept.layer(side, c.rect, image, false, 3, shadow))
+            << "released";
+    }
 }
 
 // With inverted alpha the layer is the shadow of the shapes cut out of white, which the inner
