@@ -157,7 +157,8 @@ bool composeColoredCode(QImage& into, const QImage& color, const QImage& shapes)
 // over the colour layer, after the inner shadow when there is one: the picture of the painter
 // drawing the shade and the hole image over the layer, in one pass; with `cut`, the colour cut to
 // the shapes too, as composeColoredCode makes it. False when the layers do not match.
-bool whitenOutsideShapes(QImage& color, const QImage* shade, const QImage& shapes, QImage* cut)
+bool whitenOutsideShapes(QImage& color, const QImage* shade, const QImage& shapes, QImage* cut,
+                         const ShadeRows* shadeRows = nullptr)
 {
     const auto format = QImage::Format_ARGB32_Premultiplied;
     const auto matches = [&](const QImage* image) {
@@ -169,9 +170,17 @@ bool whitenOutsideShapes(QImage& color, const QImage* shade, const QImage& shape
     const auto line = [](const QImage* image, int y) {
         return image ? reinterpret_cast<const std::uint32_t*>(image->constScanLine(y)) : nullptr;
     };
-    for (int y = 0; y < color.height(); ++y)
-        PixelLines::whitenOutside(reinterpret_cast<std::uint32_t*>(color.scanLine(y)), line(&shapes, y), line(shade, y),
+    // Rows of a shade that is not placed are made one at a time.
+    std::vector<std::uint32_t> shadeRow(shadeRows ? std::size_t(width) : 0);
+    for (int y = 0; y < color.height(); ++y) {
+        const std::uint32_t* shadeLine = line(shade, y);
+        if (shadeRows) {
+            shadeRows->row(y, shadeRow.data(), width);
+            shadeLine = shadeRow.data();
+        }
+        PixelLines::whitenOutside(reinterpret_cast<std::uint32_t*>(color.scanLine(y)), line(&shapes, y), shadeLine,
                                   cut ? reinterpret_cast<std::uint32_t*>(cut->scanLine(y)) : nullptr, width);
+    }
     return true;
 }
 
@@ -715,7 +724,7 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
         drawQRPixels(g);
     // Every pixel is written, so a layer of the same size that nobody else holds is drawn over. A
     // renderer that keeps no layer cuts the colour layer to the shapes in place.
-    const bool inPlace = drawsOnce() && !m_hasInnerShadow;
+    const bool inPlace = drawsOnce();
     const bool reusable = m_imgColoredQRCode.width() == g.imageResolution &&
         m_imgColoredQRCode.height() == g.imageResolution && m_imgColoredQRCode.isDetached() &&
         m_imgColoredQRCode.format() == QImage::Format_ARGB32_Premultiplied;
@@ -726,19 +735,15 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
         composed = drawQRColor(g);
     m_flags.qrCodeChanged = false;
 
-    if (!composed && inPlace) {
-        composed = composeColoredCode(m_imgFarba, m_imgFarba, m_imgQRPixels);
+    if (inPlace) {
+        if (!composed)
+            composed = composeColoredCode(m_imgFarba, m_imgFarba, m_imgQRPixels);
         m_imgColoredQRCode = composed
             ? std::move(m_imgFarba)
             : QImage(g.imageResolution, g.imageResolution, QImage::Format_ARGB32_Premultiplied);
     }
     if (!composed)
         composed = composeColoredCode(m_imgColoredQRCode, m_imgFarba, m_imgQRPixels);
-    if (drawsOnce()) {
-        m_imgFarba = QImage();
-        m_imgQRPixels = QImage();
-        m_innerShadowLayer.release();
-    }
     QPainter painter;
     beginLayerPainter(painter, m_imgColoredQRCode);
     if (!composed) {
@@ -765,6 +770,11 @@ void QRDraw::drawQRCode(const DrawGeometry& g)
         m_codeAlphaKey |= (std::uint64_t(seed) << 1) | 1;
     }
     painter.end();
+    if (drawsOnce()) {
+        m_imgFarba = QImage();
+        m_imgQRPixels = QImage();
+        m_innerShadowLayer.release();
+    }
     ++m_drawCounts.coloredCode;
 }
 
@@ -791,6 +801,23 @@ bool QRDraw::drawQRColor(const DrawGeometry& g)
 {
     if (!m_flags.qrColorChanged && !m_flags.qrCodeWidthChanged && !m_hasInnerShadow)
         return false;
+    // The hole image, white outside the shapes, drawn with its shadow over the layer casts the
+    // shadow into the shapes; without a colour there is only the whitening. The shadow follows the
+    // shapes, so it is kept while they are; one drawn once is made before the colour layer, at a
+    // whole-pixel offset from its blurred levels a row at a time.
+    const QImage* shade = nullptr;
+    std::optional<ShadeRows> shadeRows;
+    if (m_hasInnerShadow && m_innerShadowColor) {
+        const ShadowParameters shadow =
+            designShadow(m_innerShadowColor->toQColor(), m_innerShadowSize, m_innerShadowAngle, m_pixelResolution,
+                         innerShadowBlurRadius(m_pixelResolution));
+        m_innerShadowLayer.setKeepsStages(!drawsOnce());
+        shadeRows =
+            m_innerShadowLayer.rows(g.imageResolution, wholeSquare(g), m_imgQRPixels, true, m_shapesGeneration, shadow);
+        if (!shadeRows)
+            shade = &m_innerShadowLayer.layer(g.imageResolution, wholeSquare(g), m_imgQRPixels, true,
+                                              m_shapesGeneration, shadow);
+    }
     reuseOrNewLayer(m_imgFarba, g, isOpaqueFill(moduleFill()));
     QPainter painter;
     beginLayerPainter(painter, m_imgFarba);
@@ -798,20 +825,11 @@ bool QRDraw::drawQRColor(const DrawGeometry& g)
     painter.end();
     bool composed = false;
     if (m_hasInnerShadow) {
-        // The hole image, white outside the shapes, drawn with its shadow over the layer casts the
-        // shadow into the shapes; without a colour there is only the whitening. The shadow follows
-        // the shapes, so it is kept while they are. The same pass cuts the colour to the shapes for
-        // the coloured code.
-        const QImage* shade = nullptr;
-        if (m_innerShadowColor) {
-            const ShadowParameters shadow =
-                designShadow(m_innerShadowColor->toQColor(), m_innerShadowSize, m_innerShadowAngle, m_pixelResolution,
-                             innerShadowBlurRadius(m_pixelResolution));
-            shade = &m_innerShadowLayer.layer(g.imageResolution, wholeSquare(g), m_imgQRPixels, true,
-                                              m_shapesGeneration, shadow);
-        }
-        // Every layer of a drawing has its size and format.
-        composed = whitenOutsideShapes(m_imgFarba, shade, m_imgQRPixels, &m_imgColoredQRCode);
+        // The same pass cuts the colour to the shapes for the coloured code, in place when drawn
+        // once. Every layer of a drawing has its size and format.
+        composed =
+            whitenOutsideShapes(m_imgFarba, shade, m_imgQRPixels, drawsOnce() ? &m_imgFarba : &m_imgColoredQRCode,
+                                shadeRows ? &*shadeRows : nullptr);
     }
     m_flags.qrColorChanged = false;
     ++m_drawCounts.moduleColor;

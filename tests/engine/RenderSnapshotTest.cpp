@@ -117,6 +117,17 @@ TEST(RenderSnapshotTest, AnExportDrawsWhatTheLiveRendererDraws)
                                           d.setOuterShadowAngle(90);
                                           d.setHasOuterShadow(1);
                                       }},
+                                     {"both shadows a whole number of pixels away",
+                                      [](QRDraw& d) {
+                                          d.setColorStyle(2);
+                                          d.setInnerShadowColor(Color::fromSrgb(0.5, 0, 0));
+                                          d.setInnerShadowSize(5);
+                                          d.setInnerShadowAngle(180);
+                                          d.setHasInnerShadow(1);
+                                          d.setOuterShadowColor(Color::black());
+                                          d.setOuterShadowSize(5);
+                                          d.setHasOuterShadow(1);
+                                      }},
                                      {"translucent background",
                                       [](QRDraw& d) {
                                           d.setBgColor1(Color::fromSrgb(0.2, 0.8, 0.2, 0.5));
