@@ -21,7 +21,7 @@
 
 namespace {
 
-enum Design { Plain, ShadowAndGradient, Transparent };
+enum Design { Plain, ShadowAndGradient, Transparent, InnerShadow };
 
 const char* designName(int design)
 {
@@ -30,6 +30,8 @@ const char* designName(int design)
         return "linear fill and outer shadow";
     case Transparent:
         return "transparent background";
+    case InnerShadow:
+        return "inner shadow";
     default:
         return "plain";
     }
@@ -51,6 +53,11 @@ void BM_RasterExportPeak(benchmark::State& state)
         preview.setOuterShadowColor(wux::Color::black());
         preview.setOuterShadowSize(2.5f);
         preview.setHasOuterShadow(1);
+    }
+    if (design == InnerShadow) {
+        preview.setInnerShadowColor(wux::Color::black());
+        preview.setInnerShadowSize(2.5f);
+        preview.setHasInnerShadow(1);
     }
     preview.setQRCode(generator.qrCode(), generator.controlPoints(), generator.mainControlPoints());
     const std::optional<wux::RenderSnapshot> snapshot = wux::RenderSnapshot::of(preview);
@@ -86,7 +93,7 @@ void BM_RasterExportPeak(benchmark::State& state)
 }
 
 BENCHMARK(BM_RasterExportPeak)
-    ->ArgsProduct({{Plain, ShadowAndGradient, Transparent}, {2048, 16384}})
+    ->ArgsProduct({{Plain, ShadowAndGradient, Transparent, InnerShadow}, {2048, 16384}})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 
