@@ -64,14 +64,66 @@ void appendChunk(QByteArray& out, const char (&type)[5], const std::vector<std::
     appendChunk(out, type, data.data(), data.size());
 }
 
-// The image data of a PNG before compression: each row a filter byte and its samples.
+// Bytes a thread keeps from one image to the next, so that a batch of exports neither clears nor
+// faults in fresh pages for every file. Their values are left as they were; a buffer grown beyond
+// what a usual export needs is let go once the image is written.
+class KeptBytes
+{
+public:
+    static constexpr std::size_t keptLimit = std::size_t(4) << 20;
+
+    std::uint8_t* reserve(std::size_t size)
+    {
+        if (m_capacity < size) {
+            m_bytes.reset();
+            m_bytes.reset(new std::uint8_t[size]);
+            m_capacity = size;
+        }
+        return m_bytes.get();
+    }
+
+    void trim()
+    {
+        if (m_capacity > keptLimit) {
+            m_bytes.reset();
+            m_capacity = 0;
+        }
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> m_bytes;
+    std::size_t m_capacity = 0;
+};
+
+KeptBytes& filteredBytes()
+{
+    thread_local KeptBytes kept;
+    return kept;
+}
+
+KeptBytes& packedBytes()
+{
+    thread_local KeptBytes kept;
+    return kept;
+}
+
+// The image data of a PNG before compression: each row a filter byte and its samples, in the
+// thread's filtered bytes.
 struct FilteredRows
 {
     std::uint8_t colourType = Rgb;
     int bitDepth = 8;
     std::vector<std::uint8_t> palette; // PLTE: red, green, blue per entry
     std::vector<std::uint8_t> alphas;  // tRNS: the alphas of the first palette entries
-    std::vector<std::uint8_t> data;
+    std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+
+    std::uint8_t* take(std::size_t bytes)
+    {
+        data = filteredBytes().reserve(bytes);
+        size = bytes;
+        return data;
+    }
 };
 
 // Samples of depth bits (one per pixel, each below 2^depth), packed with the first pixel in the
@@ -82,12 +134,13 @@ void packRows(const ColourTable& table, const std::vector<std::uint8_t>& sampleO
     const int depth = rows.bitDepth;
     const std::size_t rowBytes = (std::size_t(width) * std::size_t(depth) + 7) / 8;
     const std::size_t stride = rowBytes + 1;
-    rows.data.assign(stride * std::size_t(height), 0);
+    const std::size_t size = stride * std::size_t(height);
+    std::memset(rows.take(size), 0, size);
     const int perByteShift = depth == 1 ? 3 : depth == 2 ? 2 : depth == 4 ? 1 : 0;
     const int perByteMask = (1 << perByteShift) - 1;
     for (int y = 0; y < height; ++y) {
         const std::uint8_t* index = table.indices.data() + std::size_t(y) * std::size_t(width);
-        std::uint8_t* row = rows.data.data() + std::size_t(y) * stride;
+        std::uint8_t* row = rows.data + std::size_t(y) * stride;
         row[0] = NoFilter;
         // Drawn codes repeat each row for the height of a module.
         if (y > 0 && std::memcmp(index, index - width, std::size_t(width)) == 0) {
@@ -148,7 +201,8 @@ FilteredRows indexedRows(const ColourTable& table, int width, int height)
 
 // 8-bit RGB or RGBA rows, each the difference to the row above (the Up filter): a drawn code's
 // rows repeat for the height of a module, and a smooth fill changes little from row to row. Rows
-// are converted one at a time, so a large image is not copied whole.
+// are converted one at a time, so a large image is not copied whole; an opaque pixel's channels are
+// its straight colour, read as they are.
 FilteredRows directRows(const QImage& image, bool opaque)
 {
     FilteredRows rows;
@@ -162,18 +216,32 @@ FilteredRows directRows(const QImage& image, bool opaque)
     const int width = source.width();
     const std::size_t rowBytes = std::size_t(width) * (opaque ? 3u : 4u);
     const std::size_t stride = rowBytes + 1;
-    rows.data.resize(stride * std::size_t(source.height()));
+    rows.take(stride * std::size_t(source.height()));
     std::vector<std::uint8_t> above(rowBytes, 0);
+    std::vector<std::uint8_t> opaqueRow(opaque ? rowBytes : 0);
     for (int y = 0; y < source.height(); ++y) {
-        std::uint8_t* row = rows.data.data() + std::size_t(y) * stride;
+        std::uint8_t* row = rows.data + std::size_t(y) * stride;
         row[0] = UpFilter;
         if (y > 0 && std::memcmp(source.constScanLine(y), source.constScanLine(y - 1), std::size_t(width) * 4u) == 0) {
             std::memset(row + 1, 0, rowBytes);
             continue;
         }
-        const QImage line(source.constScanLine(y), width, 1, source.bytesPerLine(), source.format());
-        const QImage converted = line.convertToFormat(target);
-        const std::uint8_t* current = converted.constScanLine(0);
+        const std::uint8_t* current = nullptr;
+        QImage converted;
+        if (opaque) {
+            const auto* pixels = reinterpret_cast<const QRgb*>(source.constScanLine(y));
+            std::uint8_t* to = opaqueRow.data();
+            for (int x = 0; x < width; ++x, to += 3) {
+                to[0] = std::uint8_t(qRed(pixels[x]));
+                to[1] = std::uint8_t(qGreen(pixels[x]));
+                to[2] = std::uint8_t(qBlue(pixels[x]));
+            }
+            current = opaqueRow.data();
+        } else {
+            const QImage line(source.constScanLine(y), width, 1, source.bytesPerLine(), source.format());
+            converted = line.convertToFormat(target);
+            current = converted.constScanLine(0);
+        }
         for (std::size_t i = 0; i < rowBytes; ++i)
             row[1 + i] = std::uint8_t(current[i] - above[i]);
         std::memcpy(above.data(), current, rowBytes);
@@ -194,11 +262,15 @@ EncodedImage pngData(const QImage& image, const ImageWriteSettings& settings)
     libdeflate_compressor* packer = compressor();
     if (!packer)
         return EncodedImage::failure(writerText("The PNG encoder could not be started."));
-    std::vector<std::uint8_t> packed(libdeflate_zlib_compress_bound(packer, rows.data.size()));
-    const std::size_t packedSize =
-        libdeflate_zlib_compress(packer, rows.data.data(), rows.data.size(), packed.data(), packed.size());
-    if (packedSize == 0)
+    KeptBytes& packedKept = packedBytes();
+    const std::size_t bound = libdeflate_zlib_compress_bound(packer, rows.size);
+    std::uint8_t* packed = packedKept.reserve(bound);
+    const std::size_t packedSize = libdeflate_zlib_compress(packer, rows.data, rows.size, packed, bound);
+    filteredBytes().trim();
+    if (packedSize == 0) {
+        packedKept.trim();
         return EncodedImage::failure(writerText("The image could not be compressed for PNG."));
+    }
 
     QByteArray bytes;
     bytes.reserve(qsizetype(packedSize + rows.palette.size() + rows.alphas.size() + 128));
@@ -219,8 +291,9 @@ EncodedImage pngData(const QImage& image, const ImageWriteSettings& settings)
     if (!rows.alphas.empty())
         appendChunk(bytes, "tRNS", rows.alphas);
     for (std::size_t offset = 0; offset < packedSize; offset += idatChunkSize)
-        appendChunk(bytes, "IDAT", packed.data() + offset, std::min(idatChunkSize, packedSize - offset));
+        appendChunk(bytes, "IDAT", packed + offset, std::min(idatChunkSize, packedSize - offset));
     appendChunk(bytes, "IEND", nullptr, 0);
+    packedKept.trim();
     return {bytes, QString()};
 }
 
