@@ -75,7 +75,7 @@ public:
     std::uint8_t* reserve(std::size_t size)
     {
         if (m_capacity < size) {
-            m_bytes.reset();
+            m_bytes.reset(); // the old bytes go before the new are taken
             m_bytes.reset(new std::uint8_t[size]);
             m_capacity = size;
         }
@@ -255,13 +255,13 @@ EncodedImage pngData(const QImage& image, const ImageWriteSettings& settings)
 {
     if (image.isNull())
         return EncodedImage::failure(writerText("There is no image to write."));
+    libdeflate_compressor* packer = compressor();
+    if (!packer)
+        return EncodedImage::failure(writerText("The PNG encoder could not be started."));
     const ColourTable table = colourTable(image);
     const FilteredRows rows =
         table.fits() ? indexedRows(table, image.width(), image.height()) : directRows(image, table.opaque);
 
-    libdeflate_compressor* packer = compressor();
-    if (!packer)
-        return EncodedImage::failure(writerText("The PNG encoder could not be started."));
     KeptBytes& packedKept = packedBytes();
     const std::size_t bound = libdeflate_zlib_compress_bound(packer, rows.size);
     std::uint8_t* packed = packedKept.reserve(bound);
