@@ -95,15 +95,16 @@ private:
     std::size_t m_capacity = 0;
 };
 
-KeptBytes& filteredBytes()
+// The filtered rows and their compressed bytes.
+struct PngBuffers
 {
-    thread_local KeptBytes kept;
-    return kept;
-}
+    KeptBytes filtered;
+    KeptBytes packed;
+};
 
-KeptBytes& packedBytes()
+PngBuffers& keptBuffers()
 {
-    thread_local KeptBytes kept;
+    thread_local PngBuffers kept;
     return kept;
 }
 
@@ -120,7 +121,7 @@ struct FilteredRows
 
     std::uint8_t* take(std::size_t bytes)
     {
-        data = filteredBytes().reserve(bytes);
+        data = keptBuffers().filtered.reserve(bytes);
         size = bytes;
         return data;
     }
@@ -262,11 +263,11 @@ EncodedImage pngData(const QImage& image, const ImageWriteSettings& settings)
     const FilteredRows rows =
         table.fits() ? indexedRows(table, image.width(), image.height()) : directRows(image, table.opaque);
 
-    KeptBytes& packedKept = packedBytes();
+    KeptBytes& packedKept = keptBuffers().packed;
     const std::size_t bound = libdeflate_zlib_compress_bound(packer, rows.size);
     std::uint8_t* packed = packedKept.reserve(bound);
     const std::size_t packedSize = libdeflate_zlib_compress(packer, rows.data, rows.size, packed, bound);
-    filteredBytes().trim();
+    keptBuffers().filtered.trim();
     if (packedSize == 0) {
         packedKept.trim();
         return EncodedImage::failure(writerText("The image could not be compressed for PNG."));
